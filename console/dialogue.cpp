@@ -1,0 +1,56 @@
+#include "console/dialogue.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+constexpr int kProgressHeadingRow = 7;
+constexpr int kProgressRow = 10;
+constexpr int kProgressLabelColumn = 15;
+constexpr int kProgressNumberWidth = 4;
+constexpr int kRepromptColumn = 39;
+}  // namespace
+
+void pause(Console& console, int column, int row, std::string_view message) {
+  console.move_to(column, row);
+  console.write(message);
+  console.write(" . . . ");
+  console.read_key();
+}
+
+std::string prompt_file_name(Console& console) {
+  bool first_entry = true;
+  for (;;) {
+    std::string entry = console.read_line();
+    if (entry.size() > kFileNameLimit) entry.resize(kFileNameLimit);
+    if (!entry.empty()) return entry;
+    if (first_entry) {
+      console.write(kBell);
+      console.write(" ==> Please enter a valid file name:  ");
+      first_entry = false;
+    } else {
+      console.move_to(kRepromptColumn, console.row() - 1);
+      console.clear_to_end_of_row();
+      console.write(kBell);
+    }
+  }
+}
+
+void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }
+
+void show_progress(Console& console, const DialogueSettings& settings, std::int64_t number,
+                   int number_column, std::string_view heading, std::string_view label) {
+  if (number == 1) {
+    console.move_to(settings.heading_column, kProgressHeadingRow);
+    console.write(heading);
+    console.write("....");
+    console.move_to(kProgressLabelColumn, kProgressRow);
+    console.write(label);
+  } else {
+    console.move_to(number_column, kProgressRow);
+  }
+  console.write_number(number, kProgressNumberWidth);
+}
+
+}  // namespace quillon

@@ -1,0 +1,41 @@
+// The four routines that give both programs their common look: the pause,
+// the file-name prompt, the blank fill and the progress display.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace quillon {
+
+inline constexpr std::size_t kFileNameLimit = 14;
+
+// The two values in which the programs' dialogue differs.
+struct DialogueSettings {
+  std::size_t buffer_length;  // positions the blank fill sets
+  int heading_column;         // column of the progress display's heading
+};
+
+inline constexpr DialogueSettings kConverterDialogue{1020, 10};
+inline constexpr DialogueSettings kEvaluatorDialogue{1275, 7};
+
+// Shows `message` and " . . . " at the position and waits for one key.
+void pause(Console& console, int column, int row, std::string_view message);
+
+// Reads a non-empty name of at most 14 characters behind the caller's
+// question. The first empty entry rings and shows a message on the row below;
+// later ones ring and put the cursor back behind that message.
+std::string prompt_file_name(Console& console);
+
+// Sets every position of the reference buffer to a blank.
+void blank_fill(std::span<char> buffer);
+
+// Draws the heading, label and number for reference 1; for every later
+// number only rewrites the number at `number_column` of row 10.
+void show_progress(Console& console, const DialogueSettings& settings, std::int64_t number,
+                   int number_column, std::string_view heading, std::string_view label);
+
+}  // namespace quillon

@@ -1,0 +1,36 @@
+#include "console/program_run.h"
+
+#include <cstdio>
+
+namespace quillon {
+
+void report_run_error(Console& console, const RunError& error) {
+  char code[8];
+  std::snprintf(code, sizeof code, "%03d", error.code % 1000);
+  try {
+    console.write("Runtime error ");
+    console.write(code);
+    console.write(" at ");
+    console.write(error.place);
+    console.write('.');
+    console.line_end();
+    console.flush();
+  } catch (const RunError&) {
+    std::fprintf(stderr, "Runtime error %s at %s.\n", code, error.place.c_str());
+  }
+}
+
+int run_program(Console& console, const std::function<int()>& main_sequence) {
+  try {
+    int status = main_sequence();
+    console.flush();
+    return status;
+  } catch (const RunError& error) {
+    report_run_error(console, error);
+    return error.code;
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+}
+
+}  // namespace quillon

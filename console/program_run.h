@@ -1,0 +1,19 @@
+// Runs a program's main sequence and turns its early stops into the
+// program's exit status: the run-time error report for a failed operation,
+// 255 for Ctrl-Break.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+#include "console/run_error.h"
+
+namespace quillon {
+
+int run_program(Console& console, const std::function<int()>& main_sequence);
+
+// Writes "Runtime error NNN at PLACE." and a line end on the console, or on
+// the standard error stream when the console itself has failed.
+void report_run_error(Console& console, const RunError& error);
+
+}  // namespace quillon

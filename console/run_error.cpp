@@ -1,0 +1,78 @@
+#include "console/run_error.h"
+
+#include <cerrno>
+
+namespace quillon {
+
+int run_error_code(int system_error, Operation operation) {
+  switch (system_error) {
+    case ENOENT:
+      // Creating a file only fails this way when a directory is missing.
+      return operation == Operation::kCreate ? 3 : 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+      return 5;
+    case EBADF:
+      return 6;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      break;
+  }
+  switch (operation) {
+    case Operation::kRead:
+      return 100;
+    case Operation::kWrite:
+    case Operation::kClose:
+    case Operation::kConsole:
+      return 101;
+    case Operation::kOpen:
+    case Operation::kCreate:
+    case Operation::kErase:
+      return 5;
+  }
+  return 5;
+}
+
+namespace {
+
+const char* verb(Operation operation) {
+  switch (operation) {
+    case Operation::kOpen:
+      return "opening ";
+    case Operation::kCreate:
+      return "creating ";
+    case Operation::kRead:
+      return "reading ";
+    case Operation::kWrite:
+      return "writing ";
+    case Operation::kClose:
+      return "closing ";
+    case Operation::kErase:
+      return "erasing ";
+    case Operation::kConsole:
+      return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+void fail(int system_error, Operation operation, const std::string& name) {
+  throw RunError{run_error_code(system_error, operation), verb(operation) + name};
+}
+
+}  // namespace quillon

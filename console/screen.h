@@ -1,0 +1,57 @@
+// The 80x25 text screen as the programs see it. The cursor model (wrapping
+// at column 80, scrolling at row 25, the bell that does not move) lives here
+// once; implementations only draw what the model tells them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillon {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr char kBell = 7;
+
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  void clear();
+  void move_to(int column, int row);
+  void clear_to_end_of_row();
+  void write(char c);
+  void write(std::string_view text);
+  // Decimal, right-aligned in `width` columns; wider numbers take what they need.
+  void write_number(std::int64_t value, int width = 0);
+  void line_end();
+
+  int column() const { return column_; }
+  int row() const { return row_; }
+
+  // Pushes buffered output to the device. Called before every keyboard wait.
+  virtual void flush() {}
+
+ protected:
+  // Draw `c` at the cursor, which the model then advances.
+  virtual void draw(char c) = 0;
+  virtual void ring() = 0;
+  // The cursor went to column 1 of the next row; `scrolled` when it was on
+  // the last row and the screen moved up one row instead.
+  virtual void newline(bool scrolled) = 0;
+  // The cursor was placed at column(), row().
+  virtual void moved() = 0;
+  virtual void cleared() = 0;
+  virtual void cleared_to_end_of_row() = 0;
+
+ private:
+  void advance_row();
+
+  int column_ = 1;
+  int row_ = 1;
+};
+
+// Formats `value` right-aligned in `width` columns into `out`, which holds at
+// least 21 + width characters; returns the number of characters written.
+int format_number(char* out, std::int64_t value, int width);
+
+}  // namespace quillon

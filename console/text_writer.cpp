@@ -1,0 +1,58 @@
+#include "console/text_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "console/run_error.h"
+#include "console/screen.h"
+
+namespace quillon {
+
+void TextWriter::create(FileSystem& files, const std::string& name) {
+  name_ = name;
+  std::unique_ptr<RawFile> file;
+  int error = files.create(name, file);
+  if (error != 0) fail(error, Operation::kCreate, name);
+  file_ = std::move(file);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kCapacity);
+  length_ = 0;
+}
+
+void TextWriter::close() {
+  if (!file_) fail(EBADF, Operation::kClose, name_);
+  write_block();
+  int error = file_->close();
+  file_.reset();
+  if (error != 0) fail(error, Operation::kClose, name_);
+}
+
+void TextWriter::write(std::string_view text) {
+  while (!text.empty()) {
+    if (length_ == kCapacity) write_block();
+    std::size_t take = std::min(text.size(), kCapacity - length_);
+    std::memcpy(buffer_.get() + length_, text.data(), take);
+    length_ += take;
+    text.remove_prefix(take);
+  }
+}
+
+void TextWriter::write_number(std::int64_t value, int width) {
+  char text[48];
+  int length = format_number(text, value, std::min(width, 24));
+  write(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+void TextWriter::write_block() {
+  if (!file_) fail(EBADF, Operation::kWrite, name_);
+  std::size_t done = 0;
+  while (done < length_) {
+    long put = file_->write(buffer_.get() + done, length_ - done);
+    if (put < 0) fail(static_cast<int>(-put), Operation::kWrite, name_);
+    if (put == 0) fail(ENOSPC, Operation::kWrite, name_);
+    done += static_cast<std::size_t>(put);
+  }
+  length_ = 0;
+}
+
+}  // namespace quillon

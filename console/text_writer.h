@@ -1,0 +1,51 @@
+// Writing a DOS text file: characters, strings, numbers and CR LF line ends,
+// buffered in large blocks. Text still in the buffer when the program stops
+// on a failure is not written; close() writes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/file_system.h"
+
+namespace quillon {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates the file, or empties an existing one; a failure is a run-time stop.
+  void create(FileSystem& files, const std::string& name);
+  // Writes what is buffered and closes the file.
+  void close();
+  bool is_open() const { return file_ != nullptr; }
+
+  void put(char c) {
+    if (length_ == kCapacity) write_block();
+    buffer_[length_++] = c;
+  }
+  void write(std::string_view text);
+  // Decimal, right-aligned in `width` columns; wider numbers take what they need.
+  void write_number(std::int64_t value, int width = 0);
+  void line_end() {
+    put('\r');
+    put('\n');
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
+  void write_block();
+
+  std::unique_ptr<RawFile> file_;
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t length_ = 0;
+};
+
+}  // namespace quillon

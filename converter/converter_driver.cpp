@@ -1,0 +1,173 @@
+#include "converter/converter_driver.h"
+
+#include <cstdint>
+#include <string>
+
+#include "console/dialogue.h"
+#include "console/program_run.h"
+#include "console/text_reader.h"
+#include "console/text_writer.h"
+#include "converter/paragraph_reader.h"
+#include "converter/record_writer.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr char kIntermediateName[] = "temp1.dat";
+// Exit status when the names would make one file overwrite another.
+constexpr int kNameConflictStatus = 1;
+
+// Everything the run holds from start to end.
+struct ConverterState {
+  TextReader references;
+  TextWriter intermediate_out;
+  TextReader intermediate_in;
+  TextWriter database;
+  std::string input_name;
+  std::string output_name;
+  std::int64_t count = 0;  // references read; later the records to write
+  char layout = '1';
+};
+
+void show_welcome(Console& console) {
+  console.move_to(1, 6);
+  console.write("WELCOME to Program Quillon--");
+  console.line_end();
+  console.write("  this program will read bibliographic text from an ascii file");
+  console.line_end();
+  console.write("  in paragraph format and write out a delimited file that can be");
+  console.line_end();
+  console.write("  imported into PARADOX or DBASE.");
+  console.line_end();
+  console.line_end();
+}
+
+void refuse_names(Console& console, std::string_view first_kind, const std::string& first,
+                  std::string_view second_kind, const std::string& second) {
+  console.write("==> ");
+  console.write(first_kind);
+  console.write(" \"");
+  console.write(first);
+  console.write("\" IS ");
+  console.write(second_kind);
+  console.write(" \"");
+  console.write(second);
+  console.write("\"");
+  console.line_end();
+  console.write("    NO FILE WAS OPENED OR CHANGED.");
+  console.line_end();
+  throw ProgramExit{kNameConflictStatus};
+}
+
+// Refuses names by which creating one file would empty another that the run
+// needs. Files are compared by identity, not by spelling.
+void check_names(Console& console, FileSystem& files, const ConverterState& state) {
+  if (files.same_file(state.output_name, state.input_name)) {
+    refuse_names(console, "OUTPUT FILE", state.output_name, "THE INPUT FILE", state.input_name);
+  }
+  if (files.same_file(state.output_name, kIntermediateName)) {
+    refuse_names(console, "OUTPUT FILE", state.output_name, "THE WORK FILE", kIntermediateName);
+  }
+  if (files.same_file(state.input_name, kIntermediateName)) {
+    refuse_names(console, "INPUT FILE", state.input_name, "THE WORK FILE", kIntermediateName);
+  }
+}
+
+void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
+  console.write("ENTER NAME OF INPUT DATA FILE (an ascii file)");
+  console.line_end();
+  console.write("   Input file?  ");
+  state.input_name = prompt_file_name(console);
+  console.line_end();
+  console.write("ENTER NAME OF OUTPUT DATA FILE (delimited database file)");
+  console.line_end();
+  console.write("   Output file?  ");
+  state.output_name = prompt_file_name(console);
+  for (char& c : state.output_name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  check_names(console, files, state);
+  state.references.open(files, state.input_name);
+  state.intermediate_out.create(files, kIntermediateName);
+  state.database.create(files, state.output_name);
+}
+
+char choose_layout(Console& console) {
+  console.move_to(10, 9);
+  console.write("WHAT IS THE FORMAT OF YOUR REFERENCE FILE?");
+  console.line_end();
+  console.line_end();
+  console.write("            1.  Hanging indent");
+  console.line_end();
+  console.write("            2.  Flush left");
+  console.line_end();
+  console.write("            3.  Standard indent");
+  console.line_end();
+  console.move_to(10, 15);
+  console.write("Enter the menu number of your choice:  ");
+  for (;;) {
+    int key = console.read_key();
+    if (key >= '1' && key <= '3') return static_cast<char>(key);
+    console.move_to(10, 17);
+    console.write(kBell);
+    console.write("==> Please enter the number of your choice:  ");
+  }
+}
+
+void show_final_screen(Console& console, const ConverterState& state, std::int64_t number) {
+  console.move_to(7, 14);
+  console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
+  console.write_number(number);
+  console.move_to(7, 16);
+  console.write("==> YOUR DATABASE FILE, \"");
+  console.write(state.output_name);
+  console.write("\", IS READY");
+  pause(console, 7, 21, "Press any key to exit to DOS");
+}
+
+void clean_up(FileSystem& files, ConverterState& state) {
+  state.references.close();
+  state.intermediate_in.close();
+  state.database.close();
+  int error = files.erase(kIntermediateName);
+  if (error != 0) fail(error, Operation::kErase, kIntermediateName);
+}
+
+int convert(Console& console, FileSystem& files, int field_limit) {
+  ConverterState state;
+  console.clear_screen();
+  show_welcome(console);
+  set_up_files(console, files, state);
+  console.clear_screen();
+  state.count = 0;
+  state.layout = choose_layout(console);
+
+  read_paragraphs(static_cast<Layout>(state.layout - '0'), console, state.references,
+                  state.intermediate_out, state.count);
+  console.move_to(7, 14);
+  console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
+  console.write_number(state.count);
+  pause(console, 7, 21, "Press any key to continue");
+
+  state.intermediate_out.close();
+  state.intermediate_in.open(files, kIntermediateName);
+  console.clear_screen();
+  const std::int64_t last = state.count;
+  for (std::int64_t number = 1; number <= last; ++number) {
+    rewrite_reference(console, number, state.database, state.intermediate_in, field_limit);
+    if (number == last) show_final_screen(console, state, number);
+  }
+
+  clean_up(files, state);
+  console.clear_screen();
+  return 0;
+}
+
+}  // namespace
+
+int run_converter(Console& console, FileSystem& files, int field_limit) {
+  return run_program(console, [&] { return convert(console, files, field_limit); });
+}
+
+}  // namespace quillon

@@ -1,0 +1,12 @@
+// The converter's main program, for both editions.
+#pragma once
+
+#include "console/console.h"
+#include "console/file_system.h"
+
+namespace quillon {
+
+// Runs the whole dialogue and conversion; returns the exit status.
+int run_converter(Console& console, FileSystem& files, int field_limit);
+
+}  // namespace quillon

@@ -1,0 +1,21 @@
+// Gathers each reference of the user's file (one paragraph per reference)
+// into one line of the intermediate file.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/text_reader.h"
+#include "console/text_writer.h"
+
+namespace quillon {
+
+enum class Layout { kHangingIndent = 1, kFlushLeft = 2, kStandardIndent = 3 };
+
+// Reads the reference file to its end of text, writes one intermediate line
+// per reference (no line end after the last) and adds 1 to `count` for every
+// reference started, showing the progress.
+void read_paragraphs(Layout layout, Console& console, TextReader& references,
+                     TextWriter& intermediate, std::int64_t& count);
+
+}  // namespace quillon

@@ -1,0 +1,140 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console/memory_screen.h"
+#include "console/run_error.h"
+
+namespace quillon {
+namespace {
+
+TEST(Screen, WritingPastColumn80WrapsAndRow25Scrolls) {
+  MemoryScreen screen;
+  screen.move_to(79, 1);
+  screen.write("abc");
+  EXPECT_EQ(screen.at(79, 1), 'a');
+  EXPECT_EQ(screen.at(80, 1), 'b');
+  EXPECT_EQ(screen.at(1, 2), 'c');
+  screen.move_to(5, 25);
+  screen.write("last");
+  screen.line_end();
+  EXPECT_EQ(screen.row(), 25);
+  EXPECT_EQ(screen.column(), 1);
+  EXPECT_EQ(screen.trimmed_row(24), "    last");
+  EXPECT_EQ(screen.trimmed_row(25), "");
+  EXPECT_EQ(screen.at(1, 1), 'c');  // row 2 moved up to row 1
+}
+
+TEST(Screen, BellShowsNothingAndKeepsTheCursor) {
+  MemoryScreen screen;
+  screen.move_to(10, 17);
+  screen.write("\a==>");
+  EXPECT_EQ(screen.bells(), 1);
+  EXPECT_EQ(screen.trimmed_row(17), "         ==>");
+}
+
+TEST(Screen, NumbersRightAlignedAndWiderWhenNeeded) {
+  MemoryScreen screen;
+  screen.write_number(7, 4);
+  screen.write_number(12345, 4);
+  screen.write_number(-3);
+  screen.write_number(0);
+  EXPECT_EQ(screen.trimmed_row(1), "   712345-30");
+}
+
+struct Fixture {
+  MemoryScreen screen;
+  ScriptedKeyboard keys;
+  Console console{screen, keys};
+};
+
+TEST(ConsoleKeys, SingleKeysAreNotEchoed) {
+  Fixture f;
+  f.keys.type("x");
+  f.keys.press_extended(72);
+  EXPECT_EQ(f.console.read_key(), 'x');
+  EXPECT_EQ(f.console.read_key(), 0);
+  EXPECT_EQ(f.console.read_key(), 72);
+  EXPECT_EQ(f.screen.text(), "");
+}
+
+TEST(ConsoleKeys, EndOfInputIsCtrlBreak) {
+  Fixture f;
+  f.console.move_to(3, 4);
+  try {
+    f.console.read_key();
+    FAIL() << "no exit";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 255);
+  }
+  EXPECT_EQ(f.screen.trimmed_row(4), "  ^C");
+  EXPECT_EQ(f.screen.row(), 5);
+  EXPECT_EQ(f.screen.column(), 1);
+}
+
+TEST(ConsoleKeys, CtrlCIsCtrlBreakInALine) {
+  Fixture f;
+  f.keys.type("ab\x03");
+  EXPECT_THROW(f.console.read_line(), ProgramExit);
+  EXPECT_EQ(f.screen.trimmed_row(1), "ab^C");
+}
+
+TEST(ConsoleLine, EditingKeys) {
+  struct Case {
+    const char* keys;
+    const char* entry;
+    const char* shown;
+  } cases[] = {
+      {"abc\r", "abc", "abc"},
+      {"abc\n", "abc", "abc"},
+      {"abc\b\bx\r", "ax", "ax"},
+      {"abc\x7f\r", "ab", "ab"},
+      {"abc\x1b" "de\r", "de", "de"},
+      {"\b\b\x1b" "a\r", "a", "a"},
+      {"a\tb\x01\r", "ab", "ab"},      // control characters are not typed
+      {"\r", "", ""},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    std::string keys(c.keys);
+    f.keys.type(keys);
+    f.console.move_to(17, 12);
+    EXPECT_EQ(f.console.read_line(), c.entry) << c.keys;
+    std::string shown = std::string(16, ' ') + c.shown;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(f.screen.trimmed_row(12), shown) << c.keys;
+    EXPECT_EQ(f.screen.row(), 13);
+    EXPECT_EQ(f.screen.column(), 1);
+  }
+}
+
+TEST(ConsoleLine, ScanCodeInsideALineIsDropped) {
+  Fixture f;
+  f.keys.type(std::string("a\0Kb\r", 5));
+  EXPECT_EQ(f.console.read_line(), "ab");
+}
+
+TEST(ConsoleLine, EntryHoldsAt126Characters) {
+  Fixture f;
+  f.keys.type(std::string(130, 'k') + "\b\r");
+  EXPECT_EQ(f.console.read_line(), std::string(125, 'k'));
+}
+
+TEST(ConsoleLine, CrLfIsOneEnter) {
+  Fixture f;
+  f.keys.type("one\r\ntwo\r\nx");
+  EXPECT_EQ(f.console.read_line(), "one");
+  EXPECT_EQ(f.console.read_line(), "two");
+  EXPECT_EQ(f.console.read_key(), 'x');
+}
+
+TEST(ConsoleLine, WaitingScanCodeIsNotPartOfTheNextLine) {
+  Fixture f;
+  f.keys.press_extended('Q');  // the scan code happens to be a letter
+  f.keys.type("name\r");
+  EXPECT_EQ(f.console.read_key(), 0);
+  EXPECT_EQ(f.console.read_line(), "name");
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,153 @@
+#include "console/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "console/memory_screen.h"
+
+namespace quillon {
+namespace {
+
+struct Fixture {
+  MemoryScreen screen;
+  ScriptedKeyboard keys;
+  Console console{screen, keys};
+};
+
+constexpr char kMessage[] = " ==> Please enter a valid file name:  ";
+
+TEST(FileNamePrompt, EmptyEntryOnceThenAName) {
+  Fixture f;
+  f.keys.type("\rrefs.txt\r");
+  f.console.move_to(1, 12);
+  f.console.write("   Input file?  ");
+  EXPECT_EQ(prompt_file_name(f.console), "refs.txt");
+  EXPECT_EQ(f.screen.bells(), 1);
+  EXPECT_EQ(std::string(kMessage).size(), 38u);
+  EXPECT_EQ(f.screen.row_text(13).substr(0, 46), std::string(kMessage) + "refs.txt");
+  EXPECT_EQ(f.screen.row(), 14);
+  EXPECT_EQ(f.screen.column(), 1);
+}
+
+TEST(FileNamePrompt, ThreeEmptyEntriesShowTheMessageOnce) {
+  Fixture f;
+  f.keys.type("\r");
+  f.keys.type("junk\b\b\b\b\r");  // typed and removed again: still empty
+  f.keys.type("\rname\r");
+  f.console.move_to(1, 12);
+  f.console.write("   Input file?  ");
+  EXPECT_EQ(prompt_file_name(f.console), "name");
+  EXPECT_EQ(f.screen.bells(), 3);
+  EXPECT_EQ(f.screen.trimmed_row(12), "   Input file?");
+  EXPECT_EQ(f.screen.trimmed_row(13), std::string(kMessage) + "name");
+  EXPECT_EQ(f.screen.trimmed_row(14), "");
+  EXPECT_EQ(f.screen.row(), 14);
+}
+
+TEST(FileNamePrompt, LaterEmptyEntryClearsTheRestOfTheMessageRow) {
+  Fixture f;
+  f.keys.type("\r\rok\r");
+  f.console.move_to(1, 3);
+  EXPECT_EQ(prompt_file_name(f.console), "ok");
+  // The second Enter moved to row 5; the re-prompt went back to row 4, col 39.
+  EXPECT_EQ(f.screen.trimmed_row(4), std::string(kMessage) + "ok");
+  EXPECT_EQ(f.screen.trimmed_row(5), "");
+}
+
+TEST(FileNamePrompt, CutsTo14AndKeepsBlanks) {
+  struct Case {
+    const char* typed;
+    const char* name;
+  } cases[] = {
+      {"abcdefghijklmnopqrst\r", "abcdefghijklmn"},
+      {"   \r", "   "},
+      {" a b \r", " a b "},
+      {"exactly14chars\r", "exactly14chars"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.keys.type(c.typed);
+    EXPECT_EQ(prompt_file_name(f.console), c.name);
+    EXPECT_EQ(f.screen.bells(), 0);
+  }
+}
+
+TEST(FileNamePrompt, EachCallShowsItsOwnMessage) {
+  Fixture f;
+  f.keys.type("\rin\r\rout\r");
+  f.console.move_to(1, 2);
+  EXPECT_EQ(prompt_file_name(f.console), "in");
+  EXPECT_EQ(prompt_file_name(f.console), "out");
+  EXPECT_EQ(f.screen.bells(), 2);
+  EXPECT_EQ(f.screen.trimmed_row(3), std::string(kMessage) + "in");
+  EXPECT_EQ(f.screen.trimmed_row(5), std::string(kMessage) + "out");
+}
+
+TEST(Pause, ShowsMessageAndWaitsForOneKey) {
+  Fixture f;
+  f.keys.type("xy");
+  pause(f.console, 7, 21, "Press any key to continue");
+  EXPECT_EQ(f.screen.trimmed_row(21), "      Press any key to continue . . .");
+  EXPECT_EQ(f.screen.column(), 7 + 25 + 7);
+  EXPECT_EQ(f.keys.remaining(), 1u);
+}
+
+TEST(Pause, FunctionKeyLeavesItsScanCodeForTheNextRead) {
+  Fixture f;
+  f.keys.press_extended(59);
+  pause(f.console, 7, 21, "Press any key to continue");
+  EXPECT_EQ(f.keys.remaining(), 1u);
+  pause(f.console, 7, 21, "Press any key to exit to DOS");  // answered by the scan code
+  EXPECT_EQ(f.keys.remaining(), 0u);
+}
+
+TEST(Pause, ScanCodeLeftByAPauseIsDroppedByALineEntry) {
+  Fixture f;
+  f.keys.press_extended('A');
+  f.keys.type("name\r");
+  pause(f.console, 7, 21, "Press any key to continue");
+  EXPECT_EQ(prompt_file_name(f.console), "name");
+}
+
+TEST(BlankFill, SetsEveryPosition) {
+  std::array<char, 1275> buffer;
+  buffer.fill('x');
+  blank_fill(buffer);
+  EXPECT_EQ(buffer.front(), ' ');
+  EXPECT_EQ(buffer.back(), ' ');
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), ' '), 1275);
+}
+
+constexpr char kHeading[] = "READING REFERENCES FROM ORIGINAL ASCII FILE";
+constexpr char kLabel[] = "READING REFERENCE NUMBER ";
+
+TEST(Progress, FirstNumberDrawsHeadingAndLabel) {
+  Fixture f;
+  show_progress(f.console, kConverterDialogue, 1, 40, kHeading, kLabel);
+  EXPECT_EQ(f.screen.trimmed_row(7), std::string(9, ' ') + kHeading + "....");
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   1");
+  show_progress(f.console, kConverterDialogue, 2, 40, kHeading, kLabel);
+  show_progress(f.console, kConverterDialogue, 3, 40, kHeading, kLabel);
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   3");
+  EXPECT_EQ(f.screen.column(), 44);
+}
+
+TEST(Progress, FiveDigitsTakeFiveColumns) {
+  Fixture f;
+  show_progress(f.console, kEvaluatorDialogue, 1, 43, "EVALUATING", "EVALUATING REFERENCE NUMBER ");
+  EXPECT_EQ(f.screen.trimmed_row(7), "      EVALUATING....");
+  show_progress(f.console, kEvaluatorDialogue, 10000, 43, "x", "y");
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + "EVALUATING REFERENCE NUMBER 10000");
+  show_progress(f.console, kEvaluatorDialogue, 123456789012, 43, "x", "y");
+  EXPECT_EQ(f.screen.trimmed_row(10).substr(42), "123456789012");
+}
+
+TEST(Progress, FirstCallWithAnotherNumberShowsOnlyTheNumber) {
+  Fixture f;
+  show_progress(f.console, kConverterDialogue, 5, 42, kHeading, kLabel);
+  EXPECT_EQ(f.screen.text(), std::string(9, '\n') + std::string(41, ' ') + "   5");
+}
+
+}  // namespace
+}  // namespace quillon
