@@ -72,7 +72,9 @@ const std::string& MemoryFileSystem::contents(const std::string& name) const {
   return *found->second;
 }
 
-void MemoryFileSystem::make_read_only(const std::string& name) { read_only_.insert(normalize(name)); }
+void MemoryFileSystem::make_read_only(const std::string& name) {
+  read_only_.insert(normalize(name));
+}
 
 void MemoryFileSystem::make_directory(const std::string& name) {
   directories_.insert(normalize(name));
@@ -92,6 +94,11 @@ int MemoryFileSystem::create(const std::string& name, std::unique_ptr<RawFile>& 
   if (directories_.count(key)) return EISDIR;
   if (read_only_.count(key)) return EACCES;
   if (key.empty() || key.back() == '/') return ENOENT;
+  // A file can only be made in a directory that exists.
+  std::size_t slash = key.find_last_of('/');
+  if (slash != std::string::npos && slash != 0 && !directories_.count(key.substr(0, slash))) {
+    return ENOENT;
+  }
   // A new object, so that a reader of the old contents keeps them.
   auto data = std::make_shared<std::string>();
   files_[key] = data;

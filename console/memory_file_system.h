@@ -18,6 +18,7 @@ class MemoryFileSystem : public FileSystem {
   // The file's bytes as last written out (what a crash would leave).
   const std::string& contents(const std::string& name) const;
   void make_read_only(const std::string& name);
+  // Names a directory: it cannot be read as a file, and files can be made in it.
   void make_directory(const std::string& name);
   std::size_t file_count() const { return files_.size(); }
 

@@ -89,9 +89,13 @@ TEST(ConsoleLine, EditingKeys) {
       {"abc\n", "abc", "abc"},
       {"abc\b\bx\r", "ax", "ax"},
       {"abc\x7f\r", "ab", "ab"},
-      {"abc\x1b" "de\r", "de", "de"},
-      {"\b\b\x1b" "a\r", "a", "a"},
-      {"a\tb\x01\r", "ab", "ab"},      // control characters are not typed
+      {"abc\x1b"
+       "de\r",
+       "de", "de"},
+      {"\b\b\x1b"
+       "a\r",
+       "a", "a"},
+      {"a\tb\x01\r", "ab", "ab"},  // control characters are not typed
       {"\r", "", ""},
   };
   for (const Case& c : cases) {

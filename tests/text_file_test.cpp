@@ -39,14 +39,18 @@ TEST(TextReader, LineEndsAndEndOfText) {
       {"", {}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\r\n", {"a\nb"}},                // a bare LF is a character
-      {"a\r\n\nb", {"a", "\nb"}},             // only one LF belongs to the line end
+      {"a\nb\r\n", {"a\nb"}},      // a bare LF is a character
+      {"a\r\n\nb", {"a", "\nb"}},  // only one LF belongs to the line end
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\r\nlast", {"a", "last"}},
-      {"a\r\nb\x1a" "c\r\nd", {"a", "b"}},     // nothing after a Ctrl-Z
+      {"a\r\nb\x1a"
+       "c\r\nd",
+       {"a", "b"}},  // nothing after a Ctrl-Z
       {"a\r\n\r\n\x1a\r\nmore", {"a", ""}},
-      {"\x1a" "abc", {}},
-      {"abcdefgh\r\nij", {"abcde", "ij"}},    // the cut drops the rest of the line
+      {"\x1a"
+       "abc",
+       {}},
+      {"abcdefgh\r\nij", {"abcde", "ij"}},  // the cut drops the rest of the line
       {"abcde\r\nfg", {"abcde", "fg"}},
       {"\r\n\r\n", {"", ""}},
   };
@@ -108,10 +112,10 @@ TEST(RunErrors, CodesFollowTheClassicNumbers) {
     Operation operation;
     int code;
   } cases[] = {
-      {ENOENT, Operation::kOpen, 2},  {ENOENT, Operation::kCreate, 3},
-      {ENOTDIR, Operation::kOpen, 3}, {EMFILE, Operation::kOpen, 4},
-      {EACCES, Operation::kCreate, 5}, {EISDIR, Operation::kOpen, 5},
-      {EIO, Operation::kRead, 100},   {EIO, Operation::kWrite, 101},
+      {ENOENT, Operation::kOpen, 2},    {ENOENT, Operation::kCreate, 3},
+      {ENOTDIR, Operation::kOpen, 3},   {EMFILE, Operation::kOpen, 4},
+      {EACCES, Operation::kCreate, 5},  {EISDIR, Operation::kOpen, 5},
+      {EIO, Operation::kRead, 100},     {EIO, Operation::kWrite, 101},
       {ENOSPC, Operation::kWrite, 101}, {EPIPE, Operation::kConsole, 101},
   };
   for (const Case& c : cases) EXPECT_EQ(run_error_code(c.error, c.operation), c.code) << c.error;

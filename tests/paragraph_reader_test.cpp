@@ -1,0 +1,166 @@
+#include "converter/paragraph_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/memory_file_system.h"
+#include "console/memory_screen.h"
+
+namespace quillon {
+namespace {
+
+struct Result {
+  std::string intermediate;
+  std::int64_t count = 0;
+  std::string screen;
+};
+
+Result read(Layout layout, const std::string& contents) {
+  MemoryFileSystem files;
+  files.set_file("refs.txt", contents);
+  MemoryScreen screen;
+  ScriptedKeyboard keys;
+  Console console(screen, keys);
+  TextReader references;
+  references.open(files, "refs.txt");
+  TextWriter intermediate;
+  intermediate.create(files, "temp1.dat");
+  Result result;
+  read_paragraphs(layout, console, references, intermediate, result.count);
+  EXPECT_TRUE(references.at_end());
+  intermediate.close();
+  result.intermediate = files.contents("temp1.dat");
+  result.screen = screen.text();
+  return result;
+}
+
+constexpr Layout kHanging = Layout::kHangingIndent;
+constexpr Layout kFlush = Layout::kFlushLeft;
+constexpr Layout kStandard = Layout::kStandardIndent;
+
+const std::string kTwoReferences =
+    "Velliner, A. 1990, Notes on river gravels: Journal 4. \r\nOrsk, K. 1987, Water: Notes 2. ";
+
+TEST(ParagraphReaders, SameReferencesInEveryLayoutGiveTheSameLines) {
+  struct Case {
+    Layout layout;
+    const char* file;
+  } cases[] = {
+      {kHanging,
+       "Velliner, A. 1990, Notes on river\r\n     gravels: Journal 4.\r\nOrsk, K. 1987, Water: "
+       "Notes 2.\r\n"},
+      {kFlush,
+       "Velliner, A. 1990, Notes on river\r\ngravels: Journal 4.\r\n\r\nOrsk, K. 1987, Water: "
+       "Notes 2.\r\n"},
+      {kStandard,
+       "  Velliner, A. 1990, Notes on river\r\ngravels: Journal 4.\r\n  Orsk, K. 1987, Water: "
+       "Notes 2.\r\n"},
+  };
+  for (const Case& c : cases) {
+    Result result = read(c.layout, c.file);
+    EXPECT_EQ(result.intermediate, kTwoReferences) << static_cast<int>(c.layout);
+    EXPECT_EQ(result.count, 2);
+    EXPECT_NE(result.screen.find("READING REFERENCE NUMBER    2"), std::string::npos);
+  }
+}
+
+TEST(ParagraphReaders, StandardIndentFileReadAsHangingIndentIsOneReference) {
+  Result result = read(kHanging,
+                       "  Velliner, A. 1990, Notes on river\r\ngravels: Journal 4.\r\n"
+                       "  Orsk, K. 1987, Water: Notes 2.\r\n");
+  EXPECT_EQ(result.count, 1);
+  EXPECT_EQ(
+      result.intermediate,
+      "Velliner, A. 1990, Notes on river gravels: Journal 4. Orsk, K. 1987, Water: Notes 2. ");
+}
+
+TEST(ParagraphReaders, ProgressDisplayAndScreen) {
+  Result result = read(kHanging, "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(result.screen,
+            "\n\n\n\n\n\n"
+            "         READING REFERENCES FROM ORIGINAL ASCII FILE....\n\n\n"
+            "              READING REFERENCE NUMBER    3");
+}
+
+TEST(ParagraphReaders, NothingReadShowsTheMessageAtTheTopLeft) {
+  for (Layout layout : {kHanging, kFlush, kStandard}) {
+    Result result = read(layout, "\r\n\r\n");
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(result.intermediate, "");
+    EXPECT_EQ(result.screen, " DATA FILE WAS NOT READ...NUMBER IS STILL 0");
+  }
+}
+
+TEST(ParagraphReaders, EdgeCases) {
+  const std::string line100 = std::string(79, 'x') + "yzzzzzzzzzzzzzzzzzzzz";
+  struct Case {
+    const char* name;
+    Layout layout;
+    std::string file;
+    std::string intermediate;
+    std::int64_t count;
+  } cases[] = {
+      {"empty file", kHanging, "", "", 0},
+      {"trailing empty lines", kHanging, "a\r\nb\r\n\r\n\r\n", "a \r\nb ", 2},
+      {"trailing empty lines and Ctrl-Z", kFlush, "a\r\n\r\n\r\n\x1a", "a ", 1},
+      {"Ctrl-Z mid-file", kHanging,
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       "a \r\nb ", 2},
+      {"last line without line end", kStandard, "  a\r\n  b", "a \r\nb ", 2},
+      {"100-character line", kHanging, line100 + "\r\nnext", std::string(79, 'x') + "y \r\nnext ",
+       2},
+      {"80th character a blank", kHanging, std::string(79, 'x') + "  tail",
+       std::string(79, 'x') + " ", 1},
+      {"trailing blanks kept as typed", kHanging, "a   \r\n   b", "a   b ", 1},
+      {"inner blanks kept", kFlush, "  a  b\r\nc", "a  b c ", 1},
+      {"tab at start: Hanging start line", kHanging, "a\r\n\tb", "a \r\n\tb ", 2},
+      {"tab at start: Standard continuation", kStandard, "  a\r\n\tb", "a \tb ", 1},
+      {"one-blank indent: Hanging start", kHanging, "a\r\n b", "a \r\nb ", 2},
+      {"two-blank indent: Hanging continuation", kHanging, "a\r\n  b", "a b ", 1},
+      {"one-blank indent: Standard continuation", kStandard, "  a\r\n b", "a b ", 1},
+      {"two-blank indent: Standard start", kStandard, "  a\r\n  b", "a \r\nb ", 2},
+      {"blank line continues under Hanging", kHanging, "a\r\n   \r\nb", "a \r\nb ", 2},
+      {"single blank continues under Hanging", kHanging, "a\r\n \r\n  b", "a b ", 1},
+      {"single blank starts under Standard", kStandard, "  a\r\n \r\nb", "a \r\nb ", 2},
+      {"blank line starts an empty Standard reference", kStandard, "  a\r\n    \r\n  b",
+       "a \r\n\r\nb ", 3},
+      {"Flush left: a line of blanks does not separate", kFlush, "a\r\n   \r\nb", "a b ", 1},
+      {"Flush left: blanks after a gap start an empty reference", kFlush, "a\r\n\r\n  \r\n\r\nb",
+       "a \r\n\r\nb ", 3},
+      {"Flush left ignores indentation", kFlush, "a\r\n  b\r\n\r\n c", "a b \r\nc ", 2},
+      {"text before the first start line (Hanging)", kHanging, "  pre\r\nA\r\nB", "pre A \r\nB ",
+       2},
+      {"text before the first start line (Standard)", kStandard, "pre\r\n  A", "pre A ", 1},
+      {"no start line at all", kStandard, "pre\r\nmore", "pre more ", 0},
+      {"bare LF file is one line", kHanging, "a\nb\nc\n", "a\nb\nc\n ", 1},
+      {"CR alone ends a line", kHanging, "a\rb\r", "a \r\nb ", 2},
+      {"empty lines between references", kHanging, "a\r\n\r\n\r\nb", "a \r\nb ", 2},
+  };
+  for (const Case& c : cases) {
+    Result result = read(c.layout, c.file);
+    EXPECT_EQ(result.intermediate, c.intermediate) << c.name;
+    EXPECT_EQ(result.count, c.count) << c.name;
+    if (c.count == 0) {
+      EXPECT_EQ(result.screen, " DATA FILE WAS NOT READ...NUMBER IS STILL 0") << c.name;
+    }
+  }
+}
+
+TEST(ParagraphReaders, ManyLinesInOneReferencePassThrough) {
+  std::string file = "start\r\n";
+  std::string expected = "start ";
+  for (int i = 0; i < 13; ++i) {
+    std::string line(80, static_cast<char>('a' + i));
+    file += "  " + line.substr(0, 78) + "\r\n";
+    expected += line.substr(0, 78) + " ";
+  }
+  Result result = read(kHanging, file);
+  EXPECT_EQ(result.count, 1);
+  EXPECT_EQ(result.intermediate, expected);
+  EXPECT_GT(result.intermediate.size(), 1020u);
+}
+
+}  // namespace
+}  // namespace quillon
