@@ -1,19 +1,144 @@
 #include "evaluator/evaluator_driver.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/dialogue.h"
 #include "console/program_run.h"
+#include "console/text_reader.h"
+#include "console/text_writer.h"
+#include "evaluator/max_report.h"
+#include "evaluator/record_fields.h"
+#include "evaluator/record_scanner.h"
 
 namespace quillon {
 
-// Not yet the evaluator: shows the welcome screen and ends.
-int run_evaluator(Console& console, FileSystem& /*files*/) {
-  return run_program(console, [&] {
-    console.clear_screen();
-    console.move_to(1, 7);
-    console.write("WELCOME TO Program Yardlo--");
-    console.line_end();
-    console.clear_screen();
-    return 0;
-  });
+namespace {
+
+constexpr char kReportName[] = "MAX.DAT";
+// Exit status when the input name would make the report overwrite its input.
+constexpr int kNameConflictStatus = 1;
+
+// Everything the run holds from start to end.
+struct EvaluatorState {
+  TextReader database;
+  TextWriter report;
+  std::string input_name;
+  // Records taken so far; during an evaluation, that record's number.
+  std::int64_t count = 0;
+  FieldLengths lengths{};  // of the record just evaluated
+  FieldLengths maxima{};
+  FieldHolders holders{};
+};
+
+void show_welcome(Console& console) {
+  console.move_to(1, 7);
+  console.write("WELCOME TO Program Yardlo--");
+  console.line_end();
+  console.write("  this program will read your delimited database file for DBASE");
+  console.line_end();
+  console.write("  or PARADOX (output by PROGRAM QUILLON) and write out the ");
+  console.line_end();
+  console.write("  maximum length for each field in the database file.");
+  console.line_end();
+  console.line_end();
+}
+
+// Creating the report by a name that denotes the input would empty the input
+// before it is read. Files are compared by identity, not by spelling.
+void check_name(Console& console, FileSystem& files, const std::string& input_name) {
+  if (!files.same_file(input_name, kReportName)) return;
+  console.write("==> INPUT FILE \"");
+  console.write(input_name);
+  console.write("\" IS THE REPORT FILE \"");
+  console.write(kReportName);
+  console.write("\"");
+  console.line_end();
+  console.write("    NO FILE WAS OPENED OR CHANGED.");
+  console.line_end();
+  // The run ends without another key wait, so the message must go out now.
+  console.flush();
+  throw ProgramExit{kNameConflictStatus};
+}
+
+void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
+  console.write("ENTER NAME OF INPUT DATA FILE (delimited database file)");
+  console.line_end();
+  console.write("   Input file?  ");
+  state.input_name = prompt_file_name(console);
+  console.line_end();
+  check_name(console, files, state.input_name);
+  // The database file first: if it cannot be opened, MAX.DAT stays as it was.
+  state.database.open(files, state.input_name);
+  state.report.create(files, kReportName);
+}
+
+// The end-of-text test before each record. It passes over empty lines, so
+// that empty lines at the end of the file count no reference and the record
+// reader never has to wait for a line that is not there.
+bool another_record(TextReader& database) {
+  while (database.at_line_end()) {
+    if (database.at_end()) return false;
+    database.skip_line();
+  }
+  return true;
+}
+
+// Raises each maximum that the record's length passes. Signed comparison:
+// the -1 of overlapping separators never becomes a maximum, and an equal
+// length leaves the holder with the earlier reference.
+void keep_maxima(EvaluatorState& state) {
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    if (state.lengths[field] > state.maxima[field]) {
+      state.maxima[field] = state.lengths[field];
+      state.holders[field] = state.count;
+    }
+  }
+}
+
+void show_final_screen(Console& console, const EvaluatorState& state) {
+  console.move_to(7, 14);
+  console.write("NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  ");
+  console.write_number(state.count);
+  console.move_to(7, 16);
+  console.write("YOUR FILE WITH MAXIMUM LENGTH INFO, \"MAX.DAT\", IS READY");
+  pause(console, 7, 21, "Press any key to exit to DOS");
+}
+
+void clean_up(EvaluatorState& state) {
+  state.database.close();
+  state.report.close();
+}
+
+int evaluate(Console& console, FileSystem& files) {
+  EvaluatorState state;
+  console.clear_screen();
+  show_welcome(console);
+  set_up_files(console, files, state);
+  state.count = 0;
+  state.maxima = {};
+  state.holders = {};
+  console.clear_screen();
+
+  while (another_record(state.database)) {
+    ++state.count;
+    state.lengths = {};
+    evaluate_reference(console, state.count, state.database, state.lengths);
+    keep_maxima(state);
+  }
+
+  write_max_report(state.report, state.input_name, state.maxima, state.holders);
+  show_final_screen(console, state);
+  clean_up(state);
+  console.clear_screen();
+  return 0;
+}
+
+}  // namespace
+
+int run_evaluator(Console& console, FileSystem& files) {
+  return run_program(console, [&] { return evaluate(console, files); });
 }
 
 }  // namespace quillon
