@@ -1,17 +1,232 @@
 #include "converter/record_writer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "console/dialogue.h"
 #include "converter/record_loader.h"
 
 namespace quillon {
 
-// Not yet the field splitter: writes the whole text as one field.
-void write_record(const ReferenceBuffer& buffer, int n, int /*field_limit*/,
-                  TextWriter& database) {
-  database.put('"');
-  database.write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  database.put('"');
-  database.line_end();
+namespace {
+
+constexpr int kLastPosition = static_cast<int>(kReferenceLength);
+// Lowest run count at which a blank may break a field, in both editions.
+constexpr int kWindowStart = 236;
+// Where the detectors start: the author end sees a year marker from its
+// second digit and the year two positions later, so a marker at position 1
+// counts for both; a colon counts only from position 7 on.
+constexpr int kFirstAuthorEnd = 2;
+constexpr int kFirstYear = 4;
+constexpr int kFirstColon = 7;
+
+constexpr char kRecordQuote = '"';
+constexpr std::string_view kFieldSeparator = "\",\"";
+// The next field is one blank, since a separator or the record quote follows.
+constexpr std::string_view kSeparatorWithBlank = "\",\" ";
+constexpr std::string_view kDoubleSeparatorWithBlank = "\",\" \",\" ";
+
+// Title runs are broken at most once and keep counting past the break; a
+// remainder restarts its count behind each break and is broken at most
+// twice, the rest then being CITATION.
+enum class RunForm { kTitle, kRemainder };
+
+// One reference's scan. Positions are 1-based, as in the buffer's text;
+// everything is written straight from the buffer to the database file.
+class FieldSplitter {
+ public:
+  FieldSplitter(const ReferenceBuffer& buffer, int n, int field_limit, TextWriter& database)
+      : buffer_(buffer), n_(n), limit_(field_limit), database_(database) {}
+
+  void write() {
+    database_.put(kRecordQuote);
+    for (int p = 1; p <= n_ && !colon_found_; ++p) {
+      if (author_done_ && year_found_) {
+        // Only the colon is left to find: go straight to it.
+        int from = std::max(p, kFirstColon);
+        if (from > n_) break;
+        const void* colon =
+            std::memchr(buffer_.data() + (from - 1), ':', static_cast<std::size_t>(n_ - from + 1));
+        if (colon != nullptr) end_title(position_of(colon));
+        break;
+      }
+      if (!author_done_ && p >= kFirstAuthorEnd && is_year_marker(p - 1)) end_author(p - 1);
+      if (!year_found_ && p >= kFirstYear && is_year_marker(p - 3)) write_year(p - 3);
+      if (p >= kFirstColon && at(p) == ':') end_title(p);
+    }
+    if (colon_found_) {
+      write_citation();
+    } else {
+      write_remainder();
+    }
+    database_.put(kRecordQuote);
+    database_.line_end();
+  }
+
+ private:
+  char at(int p) const { return buffer_[static_cast<std::size_t>(p - 1)]; }
+  int position_of(const void* found) const {
+    return static_cast<int>(static_cast<const char*>(found) - buffer_.data()) + 1;
+  }
+
+  // 18 or 19 (the 1800s and 1900s) or 20 (the 2000s) at p and p + 1.
+  bool is_year_marker(int p) const {
+    char first = at(p);
+    char second = at(p + 1);
+    return (first == '1' && (second == '9' || second == '8')) || (first == '2' && second == '0');
+  }
+
+  void write_span(int first, int last) {
+    if (last >= first) {
+      database_.write(std::string_view(buffer_.data() + (first - 1),
+                                       static_cast<std::size_t>(last - first + 1)));
+    }
+  }
+
+  // AUTHOR is the text in front of the marker at m, less the blank before
+  // the marker and a comma before that blank; with no blank there, less a
+  // comma directly in front of the marker.
+  void end_author(int m) {
+    int last = m - 1;
+    if (m >= 2 && at(m - 1) == ' ') {
+      last = (m >= 3 && at(m - 2) == ',') ? m - 3 : m - 2;
+    } else if (last >= 1 && at(last) == ',') {
+      --last;
+    }
+    write_span(1, last);
+    database_.write(kFieldSeparator);
+    author_done_ = true;
+    marker_ = m;
+  }
+
+  // YEAR runs from the marker at m to the next comma, which it drops along
+  // with one blank behind it. With no comma in the text YEAR takes the rest
+  // of the text, and the remainder is empty.
+  void write_year(int m) {
+    const char* from = buffer_.data() + (m + 3);
+    const void* comma = std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
+    if (comma != nullptr) {
+      int c = position_of(comma);
+      write_span(m, c - 1);
+      title_start_ = (c < n_ && at(c + 1) == ' ') ? c + 2 : c + 1;
+    } else {
+      write_span(m, at(n_) == ' ' ? n_ - 1 : n_);
+      title_start_ = n_ + 1;
+    }
+    database_.write(kFieldSeparator);
+    year_found_ = true;
+  }
+
+  // Without a usable year the fields the detectors did not write are left
+  // empty, and the rest of the record starts where no field has taken text:
+  // at the start, or at the marker whose author end was written.
+  void close_missing_year() {
+    if (year_found_) return;
+    if (!author_done_) database_.write(kFieldSeparator);
+    database_.write(kFieldSeparator);
+    title_start_ = author_done_ ? marker_ : 1;
+  }
+
+  void end_title(int p) {
+    colon_found_ = true;
+    close_missing_year();
+    int breaks = write_run(title_start_, p - 1, RunForm::kTitle);
+    if (breaks == 0) database_.write(kSeparatorWithBlank);
+    database_.write(kFieldSeparator);
+    // One blank behind the colon separates; any other character is text.
+    citation_start_ = (p < n_ && at(p + 1) == ' ') ? p + 2 : p + 1;
+  }
+
+  // The text after the colon, less one leading blank and the final blank.
+  void write_citation() {
+    int j = citation_start_;
+    if (j > n_) return;
+    if (at(j) != ' ') database_.put(at(j));
+    write_span(j + 1, at(n_) == ' ' ? n_ - 1 : n_);
+  }
+
+  // No colon: the text after YEAR, broken into as many as three fields; the
+  // placeholders make up the fields that breaks did not start.
+  void write_remainder() {
+    close_missing_year();
+    int breaks = write_run(title_start_, n_, RunForm::kRemainder);
+    if (breaks == 0) {
+      database_.write(kDoubleSeparatorWithBlank);
+    } else if (breaks == 1) {
+      database_.write(kSeparatorWithBlank);
+    }
+  }
+
+  // Distance from the blank at j to the next blank; the buffer ends as if a
+  // blank followed its last position.
+  int look_ahead(int j) const {
+    for (int q = j + 1; q <= kLastPosition; ++q) {
+      if (at(q) == ' ') return q - j;
+    }
+    return kLastPosition + 1 - j;
+  }
+
+  // Plain text of a run; a remainder never ends in the text's final blank.
+  void write_text(int first, int last, RunForm form) {
+    if (form == RunForm::kRemainder && last == n_ && at(n_) == ' ') --last;
+    write_span(first, last);
+  }
+
+  // Writes positions first to last, breaking at a blank whose count lies in
+  // the window 236 to L + 1 when the word behind it would end past count L.
+  // The new field starts with that blank. Returns the number of breaks.
+  int write_run(int first, int last, RunForm form) {
+    const int window_end = limit_ + 1;
+    const int max_breaks = form == RunForm::kTitle ? 1 : 2;
+    int breaks = 0;
+    int k = 0;
+    int j = first;
+    while (j <= last) {
+      if (breaks == max_breaks || k >= window_end) {
+        write_text(j, last, form);
+        break;
+      }
+      if (k < kWindowStart - 1) {
+        // Below the window nothing is decided: write up to count 235 at once.
+        int end = std::min(last, j + (kWindowStart - 1 - k) - 1);
+        write_text(j, end, form);
+        k += end - j + 1;
+        j = end + 1;
+        continue;
+      }
+      ++k;
+      char c = at(j);
+      if (c == ' ' && k + look_ahead(j) > window_end) {
+        database_.write(kFieldSeparator);
+        database_.put(' ');
+        ++breaks;
+        if (form == RunForm::kRemainder) k = 0;
+      } else if (!(form == RunForm::kRemainder && j == n_ && c == ' ')) {
+        database_.put(c);
+      }
+      ++j;
+    }
+    return breaks;
+  }
+
+  const ReferenceBuffer& buffer_;
+  const int n_;
+  const int limit_;
+  TextWriter& database_;
+
+  bool author_done_ = false;
+  bool year_found_ = false;
+  bool colon_found_ = false;
+  int marker_ = 0;  // first digit of the marker that ended AUTHOR
+  int title_start_ = 1;
+  int citation_start_ = 1;
+};
+
+}  // namespace
+
+void write_record(const ReferenceBuffer& buffer, int n, int field_limit, TextWriter& database) {
+  FieldSplitter(buffer, std::clamp(n, 0, kLastPosition), field_limit, database).write();
 }
 
 void rewrite_reference(Console& console, std::int64_t number, TextWriter& database,
