@@ -29,6 +29,13 @@ int run_program(Console& console, const std::function<int()>& main_sequence) {
     report_run_error(console, error);
     return error.code;
   } catch (const ProgramExit& exit) {
+    // What the program said before ending must reach the screen.
+    try {
+      console.flush();
+    } catch (const RunError& error) {
+      report_run_error(console, error);
+      return error.code;
+    }
     return exit.status;
   }
 }
