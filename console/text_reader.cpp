@@ -61,6 +61,17 @@ std::size_t TextReader::read(char* destination, std::size_t limit) {
   return count;
 }
 
+std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
+  std::size_t count = read(destination, limit);
+  while (count == 0) {
+    if (at_end()) return 0;
+    skip_line();
+    count = read(destination, limit);
+  }
+  skip_line();
+  return count;
+}
+
 void TextReader::skip_line() {
   for (;;) {
     if (position_ == length_ && !refill()) return;

@@ -37,6 +37,10 @@ class TextReader {
   std::size_t read(char* destination, std::size_t limit);
   // Passes over the rest of the line and its line end.
   void skip_line();
+  // Passes over empty lines, copies at most `limit` characters of the next
+  // line that holds anything and passes over the rest of it. Returns the
+  // count: 0 only at the end of text, which it never waits past.
+  std::size_t read_filled_line(char* destination, std::size_t limit);
 
  private:
   // Loads the next block; false at the physical end of the file.

@@ -15,15 +15,8 @@ constexpr char kProgressLabel[] = "EVALUATING REFERENCE NUMBER ";
 int read_record(RecordBuffer& buffer, TextReader& database) {
   // The five pieces of 255 lie side by side and a piece is only non-empty
   // when the one before it was full, so together they are simply the first
-  // 1275 characters of the line.
-  std::size_t length = database.read(buffer.data(), buffer.size());
-  while (length == 0) {
-    if (database.at_end()) return 0;
-    database.skip_line();  // an empty line is never a record
-    length = database.read(buffer.data(), buffer.size());
-  }
-  database.skip_line();
-  return static_cast<int>(length);
+  // 1275 characters of the line. An empty line is never a record.
+  return static_cast<int>(database.read_filled_line(buffer.data(), buffer.size()));
 }
 
 void measure_fields(const RecordBuffer& buffer, int length, FieldLengths& lengths) {
