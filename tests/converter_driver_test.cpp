@@ -1,17 +1,15 @@
 #include "converter/converter_driver.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
 #include "tests/support/recording_keyboard.h"
+#include "tests/support/working_directory.h"
 
 namespace quillon {
 namespace {
@@ -263,26 +261,6 @@ TEST(ConverterNames, ConflictingNamesAreRefusedBeforeAnyFileIsTouched) {
 // file differently.
 class RealDirectory : public testing::Test {
  protected:
-  void SetUp() override {
-    old_ = std::filesystem::current_path();
-    char name[] = "/tmp/quillon-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    directory_ = name;
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(directory_);
-  }
-  static void write_file(const std::string& name, const std::string& contents) {
-    std::ofstream(name, std::ios::binary) << contents;
-  }
-  static std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   int run(const std::string& typed) {
     PosixFileSystem files;
     MemoryScreen screen;
@@ -293,8 +271,7 @@ class RealDirectory : public testing::Test {
     return status;
   }
 
-  std::filesystem::path old_;
-  std::filesystem::path directory_;
+  WorkingDirectory directory_;
   std::string screen_text_;
 };
 

@@ -15,33 +15,12 @@
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
 #include "converter/converter_driver.h"
+#include "tests/support/working_directory.h"
 
 namespace quillon {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh directory that is the current one for the object's lifetime.
-class WorkingDirectory {
- public:
-  WorkingDirectory() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "quillon-import-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::current_path(path_);
-  }
-  ~WorkingDirectory() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  fs::path previous_;
-  fs::path path_;
-};
 
 // The checked-in sample has LF line ends for reading; the converter reads
 // DOS text, so each line gets its CR LF here.

@@ -12,6 +12,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
+#include "tests/support/working_directory.h"
 
 namespace quillon {
 namespace {
@@ -261,27 +262,7 @@ TEST(EvaluatorFlow, InputNamedLikeTheReportIsRefused) {
 // Runs in a fresh directory of its own, made the current one.
 class InTemporaryDirectory : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/yardlo_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    std::filesystem::current_path(directory_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(saved_);
-    std::filesystem::remove_all(directory_);
-  }
-  static void write_file(const std::string& name, const std::string& contents) {
-    std::ofstream(name, std::ios::binary) << contents;
-  }
-  static std::string read_file(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::filesystem::path saved_;
-  std::filesystem::path directory_;
+  WorkingDirectory directory_;
 };
 
 TEST_F(InTemporaryDirectory, ReportFileByAnotherSpellingIsRefused) {
