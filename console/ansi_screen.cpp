@@ -1,5 +1,6 @@
 #include "console/ansi_screen.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,21 +11,21 @@
 namespace quillon {
 
 AnsiScreen::AnsiScreen(int fd) : fd_(fd) {
-  buffer_.reserve(kFlushSize + 64);
-  // Scroll only rows 1 to 25 (this homes the cursor, as the model expects
-  // after the clear that every program starts with).
+  // Scroll only rows 1 to 25. This also homes the cursor, where the model
+  // starts.
   append("\x1b[1;25r");
   moved();
 }
 
+AnsiScreen::~AnsiScreen() { write_buffer(); }
+
 void AnsiScreen::append(const char* text) {
-  buffer_ += text;
-  if (buffer_.size() >= kFlushSize) flush();
+  while (*text != '\0') append(*text++);
 }
 
 void AnsiScreen::newline(bool /*scrolled*/) {
-  // CR also ends a pending wrap after column 80; at row 25 the LF scrolls
-  // the 25-row region.
+  // The CR also ends the terminal's pending wrap after column 80; at row 25
+  // the LF scrolls the 25-row region, in a window of any size.
   append("\r\n");
 }
 
@@ -36,19 +37,33 @@ void AnsiScreen::moved() {
 
 void AnsiScreen::cleared() { append("\x1b[H\x1b[2J"); }
 
-void AnsiScreen::flush() {
+int AnsiScreen::write_buffer() {
   std::size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      int error = put < 0 ? errno : EIO;
-      buffer_.clear();
-      fail(error, Operation::kConsole, "console output");
+  int error = 0;
+  while (done < length_) {
+    ssize_t put = ::write(fd_, buffer_ + done, length_ - done);
+    if (put > 0) {
+      done += static_cast<std::size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An output left non-blocking by someone else: wait until it drains.
+      pollfd ready{fd_, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+    } else {
+      error = put < 0 ? errno : EIO;
+      break;
     }
-    done += static_cast<std::size_t>(put);
   }
-  buffer_.clear();
+  // Whatever failed to go out is dropped: the report of the failure must
+  // not be stuck behind it.
+  length_ = 0;
+  return error;
+}
+
+void AnsiScreen::flush() {
+  int error = write_buffer();
+  if (error != 0) fail(error, Operation::kConsole, "console output");
 }
 
 }  // namespace quillon

@@ -1,9 +1,10 @@
 // The screen on a real terminal: ANSI/VT100 sequences on a file descriptor,
-// buffered until a key is awaited. Scrolling is confined to rows 1 to 25, so
-// a larger window behaves as an 80x25 screen.
+// buffered until a key is awaited or the program ends, so that a long run
+// does not cost a system call per update. Scrolling is confined to rows 1 to
+// 25, so a larger window behaves as an 80x25 screen.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "console/screen.h"
 
@@ -12,6 +13,12 @@ namespace quillon {
 class AnsiScreen : public Screen {
  public:
   explicit AnsiScreen(int fd);
+  // Writes what is still buffered, as far as the device takes it: every way
+  // out of a program passes here, and a destructor cannot report a failure.
+  ~AnsiScreen() override;
+  AnsiScreen(const AnsiScreen&) = delete;
+  AnsiScreen& operator=(const AnsiScreen&) = delete;
+
   // Writes what is buffered; a failed write is a run-time stop.
   void flush() override;
 
@@ -24,16 +31,19 @@ class AnsiScreen : public Screen {
   void cleared_to_end_of_row() override { append("\x1b[K"); }
 
  private:
-  static constexpr std::size_t kFlushSize = 64 * 1024;
+  static constexpr std::size_t kCapacity = 64 * 1024;
 
   void append(char c) {
-    buffer_ += c;
-    if (buffer_.size() >= kFlushSize) flush();
+    if (length_ == kCapacity) flush();
+    buffer_[length_++] = c;
   }
   void append(const char* text);
+  // Writes the buffer out; returns 0 or the errno of the failed write.
+  int write_buffer();
 
   int fd_;
-  std::string buffer_;
+  std::size_t length_ = 0;
+  char buffer_[kCapacity];
 };
 
 }  // namespace quillon

@@ -20,6 +20,9 @@ class TerminalKeyboard : public Keyboard {
  private:
   // The next byte, waiting at most `timeout_ms` (-1: for ever); -1 if none.
   int next_byte(int timeout_ms);
+  // Gives back the byte next_byte() returned last, to be read again.
+  void unread() { --position_; }
+  // After an Esc: the first character of the key it starts, -1 for none.
   int decode_escape();
 
   int fd_;
@@ -28,7 +31,7 @@ class TerminalKeyboard : public Keyboard {
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool ended_ = false;
-  int waiting_ = -1;  // a second character still to hand out
+  int waiting_ = -1;  // a scan code still to hand out
 };
 
 // The scan code of the key whose escape sequence, without its leading Esc,

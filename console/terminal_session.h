@@ -1,7 +1,7 @@
 // The terminal as the user had it, and the raw mode the programs need while
 // they run: keys one at a time, no echo. Whatever way the program ends (a
 // normal end, a run-time stop, Ctrl-C, SIGTERM, SIGHUP, SIGQUIT) the
-// terminal's settings are put back.
+// terminal's settings and its whole-window scrolling are put back.
 #pragma once
 
 namespace quillon {

@@ -1,0 +1,62 @@
+#include "tests/terminal/child_process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace quillon::terminal_test {
+
+ProcessEnd ProcessEnd::from_wait_status(int wait_status) {
+  if (WIFEXITED(wait_status)) return exited(WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) return killed(WTERMSIG(wait_status));
+  return {};
+}
+
+std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) {
+  if (end.signal != 0)
+    return out << "killed by signal " << end.signal << " (" << strsignal(end.signal) << ")";
+  return out << "exit status " << end.status;
+}
+
+void exec_in_child(const std::vector<std::string>& command, const std::string& directory) {
+  for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
+    ::signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+  std::vector<char*> arguments;
+  for (const std::string& argument : command)
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  arguments.push_back(nullptr);
+  ::execv(arguments[0], arguments.data());
+  std::perror(arguments[0]);
+  ::_exit(127);
+}
+
+bool poll_exit(pid_t pid, ProcessEnd& end) {
+  int wait_status = 0;
+  pid_t done = ::waitpid(pid, &wait_status, WNOHANG);
+  if (done != pid) return false;
+  end = ProcessEnd::from_wait_status(wait_status);
+  return true;
+}
+
+void kill_and_reap(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  int wait_status = 0;
+  ::waitpid(pid, &wait_status, 0);
+}
+
+int milliseconds_left(std::chrono::steady_clock::time_point deadline, int cap) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, cap));
+}
+
+}  // namespace quillon::terminal_test

@@ -1,0 +1,183 @@
+// The programs run as scripts: standard input a pipe, each byte one key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/terminal/piped_run.h"
+#include "tests/terminal/run_fixtures.h"
+#include "tests/terminal/scratch_directory.h"
+#include "tests/terminal/terminal_emulator.h"
+
+namespace quillon::terminal_test {
+namespace {
+
+// What the run's output shows on an 80x25 terminal.
+std::string screen_after(const PipedRun& run, int row) {
+  TerminalEmulator screen(80, 25);
+  screen.feed(run.output);
+  return screen.row(row);
+}
+
+bool shows(const PipedRun& run, std::string_view text) {
+  TerminalEmulator screen(80, 25);
+  screen.feed(run.output);
+  return screen.shows(text);
+}
+
+long count_line_ends(const std::string& text) {
+  long count = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
+}
+
+class ConverterScript : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(ConverterScript, WholeRunLeavesTheDatabaseFileOnly) {
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), GetParam());
+  EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  auto database = directory.read("OUT.DAT");
+  ASSERT_TRUE(database.has_value());
+  EXPECT_EQ(count_line_ends(*database), kHangingIndentReferenceCount);
+  EXPECT_FALSE(directory.exists("temp1.dat"));
+  TerminalEmulator screen(80, 25);
+  screen.feed(run.output);
+  EXPECT_EQ(screen.screen(), std::string(24, '\n')) << "the screen is cleared at the end";
+}
+
+// A line entry ends at LF or at CR; CR LF is one Enter.
+INSTANTIATE_TEST_SUITE_P(LineEnds, ConverterScript,
+                         ::testing::Values("refs.txt\nout.dat\n1xx", "refs.txt\rout.dat\r1xx",
+                                           "refs.txt\r\nout.dat\r\n1xx"));
+
+TEST(EvaluatorScript, WholeRunWritesMaxDat) {
+  ScratchDirectory directory;
+  directory.write("refs.dat", kDatabaseRecords);
+  PipedRun run = run_piped({QUILLON_EVALUATOR}, directory.path(), "refs.dat\nx");
+  EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
+  EXPECT_EQ(directory.read("MAX.DAT"), std::string(kMaximaForRefsDat));
+}
+
+TEST(Scripts, ConverterOutputReadByTheEvaluator) {
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  ASSERT_EQ(run_piped({QUILLON_CONVERTER}, directory.path(), "refs.txt\nout.dat\n1xx").end,
+            ProcessEnd::exited(0));
+  PipedRun run = run_piped({QUILLON_EVALUATOR}, directory.path(), "OUT.DAT\nx");
+  EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
+  auto report = directory.read("MAX.DAT");
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(count_line_ends(*report), 14);
+  // The final screen, cleared since.
+  EXPECT_NE(run.output.find("NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  3"),
+            std::string::npos);
+}
+
+struct EndOfInput {
+  const char* name;
+  const char* program;
+  std::string_view input;
+  int row;  // where ^C shows
+  const char* shown;
+};
+
+void PrintTo(const EndOfInput& end, std::ostream* out) { *out << end.name; }
+
+class EndOfScript : public ::testing::TestWithParam<EndOfInput> {};
+
+TEST_P(EndOfScript, IsCtrlBreak) {
+  const EndOfInput& c = GetParam();
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  PipedRun run = run_piped({c.program}, directory.path(), c.input);
+  EXPECT_EQ(run.end, ProcessEnd::exited(255));
+  EXPECT_EQ(screen_after(run, c.row), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompts, EndOfScript,
+    ::testing::Values(
+        EndOfInput{"ConverterNothingTyped", QUILLON_CONVERTER, "", 12, "   Input file?  ^C"},
+        EndOfInput{"ConverterNameWithoutEnter", QUILLON_CONVERTER, "refs.txt", 12,
+                   "   Input file?  refs.txt^C"},
+        EndOfInput{"ConverterCtrlCByte", QUILLON_CONVERTER, "\x03", 12, "   Input file?  ^C"},
+        EndOfInput{"ConverterPause", QUILLON_CONVERTER, "refs.txt\nout.dat\n1", 21,
+                   "      Press any key to continue . . . ^C"},
+        EndOfInput{"EvaluatorNothingTyped", QUILLON_EVALUATOR, "", 13, "   Input file?  ^C"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(EndOfScript, AtTheMenuLeavesTheFilesAsTheyAre) {
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), "refs.txt\nout.dat\n");
+  EXPECT_EQ(run.end, ProcessEnd::exited(255));
+  EXPECT_EQ(screen_after(run, 15), "         Enter the menu number of your choice:  ^C");
+  EXPECT_EQ(directory.read("temp1.dat"), "");
+  EXPECT_EQ(directory.read("OUT.DAT"), "");
+}
+
+TEST(RunTimeErrors, MissingInputFileIsError2) {
+  ScratchDirectory directory;
+  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), "nothere.txt\nout.dat\n");
+  EXPECT_EQ(run.end, ProcessEnd::exited(2));
+  EXPECT_TRUE(shows(run, "Runtime error 002 at ")) << run.output;
+  EXPECT_FALSE(directory.exists("temp1.dat"));
+  EXPECT_FALSE(directory.exists("OUT.DAT"));
+
+  directory.write("MAX.DAT", "old");
+  run = run_piped({QUILLON_EVALUATOR}, directory.path(), "nothere.dat\n");
+  EXPECT_EQ(run.end, ProcessEnd::exited(2));
+  EXPECT_TRUE(shows(run, "Runtime error 002 at ")) << run.output;
+  EXPECT_EQ(directory.read("MAX.DAT"), "old");
+}
+
+TEST(RunTimeErrors, DatabaseFileOnAFullDiskIsError101) {
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  directory.link("OUT.DAT", "/dev/full");
+  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), "refs.txt\nout.dat\n1xx");
+  EXPECT_EQ(run.end, ProcessEnd::exited(101));
+  EXPECT_TRUE(shows(run, "Runtime error 101 at ")) << run.output;
+  // The work file was written whole and, with the run stopped, not erased.
+  auto work = directory.read("temp1.dat");
+  ASSERT_TRUE(work.has_value());
+  EXPECT_EQ(count_line_ends(*work), kHangingIndentReferenceCount - 1);
+}
+
+// A run the converter refuses to start still shows why before it ends.
+TEST(EarlyEnd, RefusedNamesAreShown) {
+  ScratchDirectory directory;
+  directory.write("REFS.TXT", kHangingIndentReferences);
+  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), "REFS.TXT\nrefs.txt\n");
+  EXPECT_NE(run.end.status, 0);
+  EXPECT_TRUE(shows(run, "==> ")) << "the refusal never reached the screen";
+  EXPECT_EQ(directory.read("REFS.TXT"), std::string(kHangingIndentReferences));
+}
+
+// When the console itself cannot be written, the report goes to standard error.
+class ConsoleOutputFails : public ::testing::TestWithParam<Output> {};
+
+TEST_P(ConsoleOutputFails, IsError101OnStandardError) {
+  ScratchDirectory directory;
+  directory.write("refs.txt", kHangingIndentReferences);
+  PipedRun run =
+      run_piped({QUILLON_CONVERTER}, directory.path(), "refs.txt\nout.dat\n1xx", GetParam());
+  EXPECT_EQ(run.end, ProcessEnd::exited(101));
+  EXPECT_TRUE(run.errors.starts_with("Runtime error 101 at ")) << run.errors;
+  EXPECT_FALSE(directory.exists("OUT.DAT")) << "the run stopped at the first prompt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ConsoleOutputFails,
+                         ::testing::Values(Output::kClosedPipe, Output::kFull),
+                         [](const auto& test_case) {
+                           return test_case.param == Output::kFull ? "DevFull" : "ClosedPipe";
+                         });
+
+}  // namespace
+}  // namespace quillon::terminal_test

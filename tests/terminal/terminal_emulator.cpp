@@ -1,0 +1,85 @@
+#include "tests/terminal/terminal_emulator.h"
+
+#include <vterm.h>
+
+namespace quillon::terminal_test {
+
+namespace {
+// The cells' characters are ASCII here; anything else shows as '?'.
+char cell_character(const VTermScreen* screen, int column, int row) {
+  VTermScreenCell cell{};
+  if (!vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell)) return ' ';
+  std::uint32_t c = cell.chars[0];
+  if (c == 0) return ' ';
+  return c < 128 ? static_cast<char>(c) : '?';
+}
+}  // namespace
+
+TerminalEmulator::TerminalEmulator(int columns, int rows)
+    : columns_(columns), rows_(rows), terminal_(vterm_new(rows, columns)) {
+  vterm_set_utf8(terminal_, 1);
+  screen_ = vterm_obtain_screen(terminal_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks result{};
+    result.bell = &TerminalEmulator::on_bell;
+    return result;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+TerminalEmulator::~TerminalEmulator() { vterm_free(terminal_); }
+
+int TerminalEmulator::on_bell(void* user) {
+  ++static_cast<TerminalEmulator*>(user)->bells_;
+  return 1;
+}
+
+void TerminalEmulator::feed(std::string_view bytes) {
+  if (!bytes.empty()) vterm_input_write(terminal_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string TerminalEmulator::text_at(int column, int row, int length) const {
+  std::string text;
+  for (int c = column; c < column + length && c <= columns_; ++c) {
+    text += cell_character(screen_, c, row);
+  }
+  return text;
+}
+
+std::string TerminalEmulator::row(int row) const {
+  std::string text = text_at(1, row, columns_);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string TerminalEmulator::screen() const {
+  std::string text;
+  for (int r = 1; r <= rows_; ++r) {
+    if (r > 1) text += '\n';
+    text += row(r);
+  }
+  return text;
+}
+
+bool TerminalEmulator::shows(std::string_view text) const {
+  for (int r = 1; r <= rows_; ++r) {
+    if (row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int TerminalEmulator::cursor_column() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.col + 1;
+}
+
+int TerminalEmulator::cursor_row() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+  return position.row + 1;
+}
+
+}  // namespace quillon::terminal_test
