@@ -14,13 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/ansi_screen.h"
 #include "console/console.h"
 #include "console/dialogue.h"
 #include "console/program_run.h"
 #include "console/run_error.h"
-#include "console/terminal_keyboard.h"
-#include "console/terminal_session.h"
+#include "console/terminal_program.h"
 
 namespace {
 
@@ -118,17 +116,16 @@ void mark_rows_below_the_screen() {
 int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "scroll") mark_rows_below_the_screen();
-  quillon::TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
-  quillon::AnsiScreen screen(STDOUT_FILENO);
-  quillon::TerminalKeyboard keyboard(STDIN_FILENO, session.interactive());
-  quillon::Console console(screen, keyboard);
-  return quillon::run_program(console, [&]() -> int {
-    if (mode == "place") return place(console);
-    if (mode == "scroll") return scroll(console);
-    if (mode == "keys") return keys(console);
-    if (mode == "line") return line(console);
-    if (mode == "error") return error(console);
-    if (mode == "flood" && argc > 2) return flood(console, std::atol(argv[2]));
-    return 64;
+  // The same terminal, keyboard and session as the programs have.
+  return quillon::run_on_terminal([&](Console& console, quillon::FileSystem&) {
+    return quillon::run_program(console, [&]() -> int {
+      if (mode == "place") return place(console);
+      if (mode == "scroll") return scroll(console);
+      if (mode == "keys") return keys(console);
+      if (mode == "line") return line(console);
+      if (mode == "error") return error(console);
+      if (mode == "flood" && argc > 2) return flood(console, std::atol(argv[2]));
+      return 64;
+    });
   });
 }

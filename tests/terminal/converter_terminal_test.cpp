@@ -95,12 +95,7 @@ TEST(ConverterOnATerminal, WholeRunAsAPersonTypesIt) {
   ASSERT_TRUE(database.has_value());
   EXPECT_FALSE(directory.exists("out.dat"));
   EXPECT_FALSE(directory.exists("temp1.dat"));
-  long line_ends = 0;
-  for (std::size_t at = database->find("\r\n"); at != std::string::npos;
-       at = database->find("\r\n", at + 2)) {
-    ++line_ends;
-  }
-  EXPECT_EQ(line_ends, kHangingIndentReferenceCount);
+  EXPECT_EQ(count_line_ends(*database), kHangingIndentReferenceCount);
   EXPECT_TRUE(database->ends_with("\r\n"));
   EXPECT_EQ(std::count(database->begin(), database->end(), '\n'), kHangingIndentReferenceCount);
 }

@@ -1,6 +1,7 @@
 // Small files for whole runs of the programs, with what they must give.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace quillon::terminal_test {
@@ -36,5 +37,15 @@ inline constexpr std::string_view kMaximaForRefsDat =
     "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)\r\n"
     "\r\n"
     "Longest CITATION is 18 characters  (Ref # 1)\r\n";
+
+// The number of CR LF line ends in a file's text.
+inline long count_line_ends(std::string_view text) {
+  long count = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string_view::npos;
+       at = text.find("\r\n", at + 2)) {
+    ++count;
+  }
+  return count;
+}
 
 }  // namespace quillon::terminal_test

@@ -25,15 +25,6 @@ bool shows(const PipedRun& run, std::string_view text) {
   return screen.shows(text);
 }
 
-long count_line_ends(const std::string& text) {
-  long count = 0;
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-       at = text.find("\r\n", at + 2)) {
-    ++count;
-  }
-  return count;
-}
-
 class ConverterScript : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(ConverterScript, WholeRunLeavesTheDatabaseFileOnly) {
