@@ -1,0 +1,113 @@
+// Fuzz target: a whole evaluator run on a database file in memory made of
+// the input bytes. Besides running clean under the sanitizers, the run must
+// end normally, leave the database file as it was, show the number of
+// records on its final screen and write MAX.DAT exactly as a plain model of
+// the reading and measuring rules, written here from the rules alone, gives
+// it:
+// - the text ends at the physical end or at the first Ctrl-Z; a line ends
+//   at CR, and an LF right after that CR belongs to the line end;
+// - empty lines are no records, also at the end of the file;
+// - a record is the first 1275 characters of its line; the three
+//   characters `","` (not ending the line) close a field, the line's last
+//   character closes the last one; slots 1 to 4 take the first four fields
+//   and slot 5 the last;
+// - a maximum is raised only by a greater length, and its holder is the
+//   first record with it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/memory_file_system.h"
+#include "console/memory_screen.h"
+#include "evaluator/evaluator_driver.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/pause_watching_keyboard.h"
+
+namespace {
+
+constexpr std::size_t kRecordLimit = 1275;
+
+struct Model {
+  std::int64_t records = 0;
+  std::array<std::int64_t, 5> maxima{};
+  std::array<std::int64_t, 5> holders{};
+};
+
+void measure(std::string_view line, Model& model) {
+  std::string_view record = line.substr(0, kRecordLimit);
+  const std::int64_t length = static_cast<std::int64_t>(record.size());
+  std::array<std::int64_t, 5> lengths{};
+  std::int64_t field_start = 2;
+  int separators = 0;
+  // Positions are counted from 1, as the rule states them.
+  auto at = [&](std::int64_t position) { return record[static_cast<std::size_t>(position - 1)]; };
+  for (std::int64_t i = 4; i <= length; ++i) {
+    if (i < length && at(i - 2) == '"' && at(i - 1) == ',' && at(i) == '"') {
+      ++separators;
+      if (separators <= 5) lengths[static_cast<std::size_t>(separators - 1)] = i - 2 - field_start;
+      field_start = i + 1;
+    }
+    if (i == length) lengths[4] = length - field_start;
+  }
+  ++model.records;
+  for (std::size_t field = 0; field < 5; ++field) {
+    if (lengths[field] > model.maxima[field]) {
+      model.maxima[field] = lengths[field];
+      model.holders[field] = model.records;
+    }
+  }
+}
+
+Model evaluate(std::string_view file) {
+  std::size_t end = file.find('\x1a');
+  if (end != std::string_view::npos) file = file.substr(0, end);
+  Model model;
+  std::size_t start = 0;
+  while (start < file.size()) {
+    std::size_t cr = file.find('\r', start);
+    std::size_t line_end = cr == std::string_view::npos ? file.size() : cr;
+    if (line_end > start) measure(file.substr(start, line_end - start), model);
+    start = line_end + 1;
+    if (cr != std::string_view::npos && start < file.size() && file[start] == '\n') ++start;
+  }
+  return model;
+}
+
+std::string report(const std::string& name, const Model& model) {
+  const char* labels[] = {"Longest AUTHOR is ", "Longest YEAR is ",
+                          "Longest TITLE1 (first title field) is ",
+                          "Longest TITLE2 (second title field) is ", "Longest CITATION is "};
+  std::string text =
+      "\r\n\r\nFOR DATABASE FILE " + name + ":\r\n" + std::string(18 + name.size(), '-') + "\r\n";
+  for (std::size_t field = 0; field < 5; ++field) {
+    std::string length = std::to_string(model.maxima[field]);
+    if (field == 1 && length.size() < 2) length.insert(0, 1, ' ');
+    text += "\r\n";
+    text += labels[field] + length + " characters  (Ref # " + std::to_string(model.holders[field]) +
+            ")\r\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quillon;
+  const std::string database(reinterpret_cast<const char*>(data), size);
+  MemoryFileSystem files;
+  files.set_file("db.dat", database);
+  MemoryScreen screen;
+  PauseWatchingKeyboard keys(screen, "db.dat\rx");
+  Console console(screen, keys);
+  FUZZ_CHECK(run_evaluator(console, files) == 0);
+
+  const Model model = evaluate(database);
+  FUZZ_CHECK(files.contents("db.dat") == database);
+  FUZZ_CHECK(keys.shown().size() == 1);
+  FUZZ_CHECK(keys.shown().front() == model.records);
+  FUZZ_CHECK(files.contents("MAX.DAT") == report("db.dat", model));
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include "tests/support/fault_injecting_file_system.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+class CountedFile : public RawFile {
+ public:
+  CountedFile(std::shared_ptr<FaultInjectingFileSystem::State> state, std::string name,
+              std::unique_ptr<RawFile> inner)
+      : state_(std::move(state)), name_(std::move(name)), inner_(std::move(inner)) {}
+
+  long read(char* buffer, std::size_t size) override {
+    if (int error = state_->begin(FileOperation::kRead, name_)) return -error;
+    return inner_->read(buffer, limited(size));
+  }
+
+  long write(const char* data, std::size_t size) override {
+    if (int error = state_->begin(FileOperation::kWrite, name_)) return -error;
+    return inner_->write(data, limited(size));
+  }
+
+  int close() override {
+    // A failed close still releases the file, as a real one does.
+    int injected = state_->begin(FileOperation::kClose, name_);
+    int error = inner_->close();
+    return injected != 0 ? injected : error;
+  }
+
+ private:
+  std::size_t limited(std::size_t size) const {
+    return state_->transfer_limit == 0 ? size : std::min(size, state_->transfer_limit);
+  }
+
+  std::shared_ptr<FaultInjectingFileSystem::State> state_;
+  std::string name_;
+  std::unique_ptr<RawFile> inner_;
+};
+
+}  // namespace
+
+const char* operation_name(FileOperation operation) {
+  switch (operation) {
+    case FileOperation::kOpen:
+      return "open";
+    case FileOperation::kCreate:
+      return "create";
+    case FileOperation::kRead:
+      return "read";
+    case FileOperation::kWrite:
+      return "write";
+    case FileOperation::kClose:
+      return "close";
+    case FileOperation::kErase:
+      return "erase";
+  }
+  return "?";
+}
+
+int FaultInjectingFileSystem::State::begin(FileOperation operation, const std::string& name) {
+  bool failing_now = events.size() + 1 == failing;
+  events.push_back({operation, name, failing_now});
+  return failing_now ? error : 0;
+}
+
+void FaultInjectingFileSystem::fail_operation(std::uint64_t k, int error) {
+  state_->failing = k;
+  state_->error = error;
+}
+
+const FileEvent* FaultInjectingFileSystem::fault() const {
+  if (state_->failing == 0 || state_->failing > state_->events.size()) return nullptr;
+  return &state_->events[state_->failing - 1];
+}
+
+std::size_t FaultInjectingFileSystem::operations_after_fault() const {
+  if (fault() == nullptr) return 0;
+  return state_->events.size() - state_->failing;
+}
+
+int FaultInjectingFileSystem::open_for_reading(const std::string& name,
+                                               std::unique_ptr<RawFile>& file) {
+  if (int error = state_->begin(FileOperation::kOpen, name)) return error;
+  std::unique_ptr<RawFile> inner;
+  int error = state_->inner.open_for_reading(name, inner);
+  if (error == 0) file = std::make_unique<CountedFile>(state_, name, std::move(inner));
+  return error;
+}
+
+int FaultInjectingFileSystem::create(const std::string& name, std::unique_ptr<RawFile>& file) {
+  if (int error = state_->begin(FileOperation::kCreate, name)) return error;
+  std::unique_ptr<RawFile> inner;
+  int error = state_->inner.create(name, inner);
+  if (error == 0) file = std::make_unique<CountedFile>(state_, name, std::move(inner));
+  return error;
+}
+
+int FaultInjectingFileSystem::erase(const std::string& name) {
+  if (int error = state_->begin(FileOperation::kErase, name)) return error;
+  return state_->inner.erase(name);
+}
+
+}  // namespace quillon

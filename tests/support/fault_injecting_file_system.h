@@ -1,0 +1,70 @@
+// A file system that passes every operation on to another one, counts them,
+// and can make one chosen operation fail with a chosen error number. Also
+// cuts every read and write to a few bytes on request, so that a fault can
+// land in the middle of a file as well as at a block boundary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/file_system.h"
+
+namespace quillon {
+
+enum class FileOperation { kOpen, kCreate, kRead, kWrite, kClose, kErase };
+
+const char* operation_name(FileOperation operation);
+
+// One operation as it was attempted: what, on which file, and its outcome.
+struct FileEvent {
+  FileOperation operation;
+  std::string name;
+  bool failed;
+};
+
+class FaultInjectingFileSystem : public FileSystem {
+ public:
+  explicit FaultInjectingFileSystem(FileSystem& inner) : state_(std::make_shared<State>(inner)) {}
+
+  // Operation number `k`, counted from 1 over every open, create, read,
+  // write, close and erase, fails with `error` instead of reaching the inner
+  // file system. 0 injects nothing.
+  void fail_operation(std::uint64_t k, int error);
+  // Every read and write moves at most `bytes` (0: no limit).
+  void limit_transfers(std::size_t bytes) { state_->transfer_limit = bytes; }
+
+  std::uint64_t operations() const { return state_->events.size(); }
+  const std::vector<FileEvent>& events() const { return state_->events; }
+  // The injected fault, if it has been reached.
+  const FileEvent* fault() const;
+  // Operations attempted after the injected fault.
+  std::size_t operations_after_fault() const;
+
+  int open_for_reading(const std::string& name, std::unique_ptr<RawFile>& file) override;
+  int create(const std::string& name, std::unique_ptr<RawFile>& file) override;
+  int erase(const std::string& name) override;
+  bool same_file(const std::string& a, const std::string& b) override {
+    return state_->inner.same_file(a, b);
+  }
+
+  // Shared with the files handed out, which may outlive a run's use of them.
+  struct State {
+    explicit State(FileSystem& files) : inner(files) {}
+    // Records the operation; returns the error to inject, or 0.
+    int begin(FileOperation operation, const std::string& name);
+
+    FileSystem& inner;
+    std::vector<FileEvent> events;
+    std::uint64_t failing = 0;
+    int error = 0;
+    std::size_t transfer_limit = 0;
+  };
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace quillon
