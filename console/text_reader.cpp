@@ -73,6 +73,13 @@ std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
 }
 
 void TextReader::skip_line() {
+  // Most lines were read up to their line end: take it without a search.
+  if (position_ < length_ && buffer_[position_] == kCarriageReturn) {
+    ++position_;
+    if (position_ == length_ && !refill()) return;
+    if (buffer_[position_] == kLineFeed) ++position_;
+    return;
+  }
   for (;;) {
     if (position_ == length_ && !refill()) return;
     const char* start = buffer_.get() + position_;
