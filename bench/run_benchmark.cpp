@@ -40,7 +40,7 @@ struct Options {
   std::string build;
   std::string work;
   unsigned long references = 200000;
-  int repeat = 3;
+  int repeat = 5;
   std::string results;
 };
 
@@ -103,20 +103,37 @@ std::string generate(const Options& options, int layout, unsigned long reference
   return path;
 }
 
+void record_run(Timing& timing, const ChildSpec& spec, const std::function<void()>& before) {
+  if (before) before();
+  // Earlier runs' files go to the disk now, not while this run is timed.
+  ::sync();
+  ChildResult result = quillon::bench::run_child(spec);
+  if (!result.exited || result.status != 0) {
+    std::fprintf(stderr, "%s failed (status %d): %s\n", spec.program.c_str(), result.status,
+                 result.error_output.c_str());
+    timing.ok = false;
+  }
+  timing.seconds = std::min(timing.seconds, result.seconds);
+  timing.peak_rss_kib = std::max(timing.peak_rss_kib, result.peak_rss_kib);
+}
+
 Timing best_of(int repeat, const ChildSpec& spec, const std::function<void()>& before_each = {}) {
   Timing timing;
-  for (int run = 0; run < repeat; ++run) {
-    if (before_each) before_each();
-    ChildResult result = quillon::bench::run_child(spec);
-    if (!result.exited || result.status != 0) {
-      std::fprintf(stderr, "%s failed (status %d): %s\n", spec.program.c_str(), result.status,
-                   result.error_output.c_str());
-      timing.ok = false;
-    }
-    timing.seconds = std::min(timing.seconds, result.seconds);
-    timing.peak_rss_kib = std::max(timing.peak_rss_kib, result.peak_rss_kib);
-  }
+  for (int run = 0; run < repeat; ++run) record_run(timing, spec, before_each);
   return timing;
+}
+
+// The program and its floor, run by turns so that both meet the same state
+// of the machine. The program runs first: its files give the floor's sizes.
+void against_floor(int repeat, const ChildSpec& run, const std::function<void()>& before_run,
+                   const std::function<ChildSpec()>& make_floor, Timing& run_timing,
+                   Timing& floor_timing) {
+  record_run(run_timing, run, before_run);
+  ChildSpec floor = make_floor();
+  for (int turn = 0; turn < repeat; ++turn) {
+    record_run(floor_timing, floor, {});
+    if (turn + 1 < repeat) record_run(run_timing, run, before_run);
+  }
 }
 
 ChildSpec converter_run(const Options& options, const std::string& input, const std::string& output,
@@ -254,20 +271,25 @@ int main(int argc, char** argv) {
             {},
             {},
             3.0};
-    row.run = best_of(options.repeat, converter_run(options, input, output, layout),
-                      [&] { keep_work_file(options); });
+    against_floor(
+        options.repeat, converter_run(options, input, output, layout),
+        [&] { keep_work_file(options); },
+        [&] {
+          ChildSpec floor;
+          floor.program = floor_program;
+          floor.directory = options.work;
+          floor.arguments = {"converter", input,
+                             std::to_string(file_size(options.work + "/temp1.kept")),
+                             std::to_string(file_size(database))};
+          return floor;
+        },
+        row.run, row.floor);
     unsigned long long records = count_line_ends(database);
     if (records != options.references) {
       std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
                    options.references);
       row.run.ok = false;
     }
-    ChildSpec floor;
-    floor.program = floor_program;
-    floor.directory = options.work;
-    floor.arguments = {"converter", input, std::to_string(file_size(options.work + "/temp1.kept")),
-                       std::to_string(file_size(database))};
-    row.floor = best_of(options.repeat, floor);
     rows.push_back(row);
     std::printf("%-10s %-9s %.3f s (floor %.3f s)\n", row.program.c_str(), row.input.c_str(),
                 row.run.seconds, row.floor.seconds);
@@ -275,12 +297,16 @@ int main(int argc, char** argv) {
 
     if (layout == 1) {
       Row evaluation{"yardlo", "OUT1.DAT", file_size(database), records, {}, {}, 2.0};
-      evaluation.run = best_of(options.repeat, evaluator_run(options, "OUT1.DAT"));
-      ChildSpec evaluator_floor;
-      evaluator_floor.program = floor_program;
-      evaluator_floor.directory = options.work;
-      evaluator_floor.arguments = {"evaluator", "OUT1.DAT"};
-      evaluation.floor = best_of(options.repeat, evaluator_floor);
+      against_floor(
+          options.repeat, evaluator_run(options, "OUT1.DAT"), {},
+          [&] {
+            ChildSpec floor;
+            floor.program = floor_program;
+            floor.directory = options.work;
+            floor.arguments = {"evaluator", "OUT1.DAT"};
+            return floor;
+          },
+          evaluation.run, evaluation.floor);
       rows.push_back(evaluation);
       std::printf("%-10s %-9s %.3f s (floor %.3f s)\n", evaluation.program.c_str(),
                   evaluation.input.c_str(), evaluation.run.seconds, evaluation.floor.seconds);
@@ -332,8 +358,13 @@ int main(int argc, char** argv) {
 #else
   const char* terminal_kind = "pseudo-terminal, output drained";
 #endif
-  Timing terminal = best_of(options.repeat, in_terminal);
-  Timing scripted = rows[0].run;
+  Timing terminal;
+  Timing scripted;
+  const ChildSpec by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
+  for (int turn = 0; turn < options.repeat; ++turn) {
+    record_run(scripted, by_script, {});
+    record_run(terminal, in_terminal, {});
+  }
 
   // Report.
   std::ostringstream table;
@@ -386,6 +417,11 @@ int main(int argc, char** argv) {
         << "| " << terminal_kind << " | " << format("%.3f", terminal.seconds) << " | "
         << format("%.2f", terminal_ratio) << " | " << (terminal_met ? "met" : "NOT met") << " |\n";
 
+  if (!all_met) {
+    table
+        << "\nWhere a goal is not met, the profile in `bench/README.md` shows where the time goes "
+           "and what would close the gap.\n";
+  }
   std::string report = table.str();
   std::printf("\n%s", report.c_str());
   if (!options.results.empty()) {
