@@ -233,6 +233,27 @@ TEST(RealFaults, DatabaseFileOnAFullDisk) {
   EXPECT_TRUE(exists("temp1.dat")) << "nothing is erased after a stop";
 }
 
+TEST(RealFaults, StopOnATerminalRestoresIt) {
+  WorkingDirectory directory;
+  write_file("refs.txt", kReferences);
+  ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
+  bench::ChildSpec spec;
+  spec.program = binary("/converter/quillon255");
+  spec.directory = directory.path().string();
+  spec.keys = "refs.txt\rfull\r1xx";
+  spec.output = bench::Output::kTerminal;
+  spec.timeout_seconds = 20;
+  std::string screen;
+  spec.on_terminal_output = [&](const char* bytes, std::size_t size) {
+    screen.append(bytes, size);
+  };
+  auto result = bench::run_child(spec);
+  EXPECT_TRUE(result.terminal_was_raw);
+  expect_stop(result, screen, 101, "writing FULL");
+  EXPECT_TRUE(result.terminal_restored);
+  EXPECT_EQ(read_file("refs.txt"), kReferences);
+}
+
 TEST(RealFaults, ReportOnAFullDisk) {
   WorkingDirectory directory;
   write_file("OUT.DAT", kDatabase);
