@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "console/run_error.h"
 
@@ -29,9 +28,25 @@ void AnsiScreen::newline(bool /*scrolled*/) {
   append("\r\n");
 }
 
+namespace {
+
+// Rows and columns have one or two digits; this runs for every progress
+// number, so it does without the general formatter.
+char* put_small_number(char* out, int value) {
+  if (value >= 10) *out++ = static_cast<char>('0' + value / 10);
+  *out++ = static_cast<char>('0' + value % 10);
+  return out;
+}
+
+}  // namespace
+
 void AnsiScreen::moved() {
-  char sequence[24];
-  std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row(), column());
+  char sequence[16] = "\x1b[";
+  char* end = put_small_number(sequence + 2, row());
+  *end++ = ';';
+  end = put_small_number(end, column());
+  *end++ = 'H';
+  *end = '\0';
   append(sequence);
 }
 

@@ -1,5 +1,7 @@
 #include "evaluator/record_scanner.h"
 
+#include <cstring>
+
 #include "console/dialogue.h"
 
 namespace quillon {
@@ -20,25 +22,34 @@ int read_record(RecordBuffer& buffer, TextReader& database) {
 }
 
 void measure_fields(const RecordBuffer& buffer, int length, FieldLengths& lengths) {
+  if (length < 4) return;
   auto at = [&buffer](int position) { return buffer[static_cast<std::size_t>(position - 1)]; };
   // Position 1 is taken as the first field's opening quote, whatever it holds.
   int field_start = 2;
   int separators = 0;
-  for (int i = 4; i <= length; ++i) {
-    if (i == length) {
-      // The last character closes the last field, whatever it is; this also
-      // overrides a length that a fifth separator stored.
-      lengths[kCitation] = length - field_start;
-    } else if (at(i - 2) == '"' && at(i - 1) == ',' && at(i) == '"') {
+  // Only a double quote can end a separator, so go from one to the next.
+  // A separator's last quote stands at position 4 or later, before the last.
+  const char* const text = buffer.data();
+  const char* from = text + 3;
+  const char* const end = text + (length - 1);
+  while (from < end) {
+    const char* quote =
+        static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+    if (quote == nullptr) break;
+    int i = static_cast<int>(quote - text) + 1;
+    if (at(i - 1) == ',' && at(i - 2) == '"') {
       ++separators;
       // A field closed by the sixth or a later separator has no slot; the
-      // fifth's slot is taken over by the last field at the line's end.
+      // fifth's slot is taken over by the last field below.
       if (separators <= static_cast<int>(kFieldCount)) {
         lengths[static_cast<std::size_t>(separators - 1)] = (i - 2) - field_start;
       }
       field_start = i + 1;
     }
+    from = quote + 1;
   }
+  // The last character closes the last field, whatever it is.
+  lengths[kCitation] = length - field_start;
 }
 
 void evaluate_reference(Console& console, std::int64_t number, TextReader& database,
