@@ -51,10 +51,13 @@ class FieldSplitter {
         if (colon != nullptr) end_title(position_of(colon));
         break;
       }
-      // Most positions are plain text: no detector can fire where neither this
-      // character nor the one two back can end a year marker and this one is
-      // no colon.
-      if (!ends_marker(at(p)) && at(p) != ':' && (p < 3 || !ends_marker(at(p - 2)))) continue;
+      // Most positions are plain text: a detector can only fire at a colon or
+      // a year marker's second character, or two positions behind the latter.
+      // Pass over the text up to the next such character in a tight loop.
+      int next = std::max(p - 2, 1);
+      while (next <= n_ && !may_fire(at(next))) ++next;
+      if (next > n_) break;
+      p = std::max(p, next);
       if (!author_done_ && p >= kFirstAuthorEnd && is_year_marker(p - 1)) end_author(p - 1);
       if (!year_found_ && p >= kFirstYear && is_year_marker(p - 3)) write_year(p - 3);
       if (p >= kFirstColon && at(p) == ':') end_title(p);
@@ -74,8 +77,8 @@ class FieldSplitter {
     return static_cast<int>(static_cast<const char*>(found) - buffer_.data()) + 1;
   }
 
-  // The second character of a year marker.
-  static bool ends_marker(char c) { return c == '9' || c == '8' || c == '0'; }
+  // A colon or the second character of a year marker.
+  static bool may_fire(char c) { return c == ':' || c == '9' || c == '8' || c == '0'; }
 
   // 18 or 19 (the 1800s and 1900s) or 20 (the 2000s) at p and p + 1.
   bool is_year_marker(int p) const {
