@@ -57,8 +57,6 @@ void check_name(Console& console, FileSystem& files, const std::string& input_na
   console.line_end();
   console.write("    NO FILE WAS OPENED OR CHANGED.");
   console.line_end();
-  // The run ends without another key wait, so the message must go out now.
-  console.flush();
   throw ProgramExit{kNameConflictStatus};
 }
 

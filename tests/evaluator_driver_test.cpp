@@ -12,6 +12,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
+#include "tests/support/recording_keyboard.h"
 #include "tests/support/working_directory.h"
 
 namespace quillon {
@@ -34,45 +35,17 @@ class TranscriptScreen : public MemoryScreen {
   }
 };
 
-// The screen's rows (1 to 25, trailing blanks dropped) and cursor at a wait.
-struct Shot {
-  std::vector<std::string> rows;
-  int column = 0;
-  int row = 0;
-};
-
-// Scripted keys that take a picture of the screen before each key is read.
-class SnapshotKeyboard : public ScriptedKeyboard {
- public:
-  explicit SnapshotKeyboard(const MemoryScreen& screen) : screen_(screen) {}
-  int read() override {
-    Shot shot;
-    shot.rows.resize(kScreenRows + 1);
-    for (int row = 1; row <= kScreenRows; ++row) {
-      shot.rows[static_cast<std::size_t>(row)] = screen_.trimmed_row(row);
-    }
-    shot.column = screen_.column();
-    shot.row = screen_.row();
-    shots.push_back(shot);
-    return ScriptedKeyboard::read();
-  }
-  std::vector<Shot> shots;
-
- private:
-  const MemoryScreen& screen_;
-};
-
 struct Flow {
   MemoryFileSystem files;
   TranscriptScreen screen;
-  SnapshotKeyboard keys{screen};
+  RecordingKeyboard keys{screen};
   Console console{screen, keys};
 
   int run(const std::string& typed) {
     keys.type(typed);
     return run_evaluator(console, files);
   }
-  const Shot& last_wait() const { return keys.shots.back(); }
+  const ScreenShot& last_wait() const { return keys.before_key(keys.keys_read() - 1); }
 };
 
 std::string record(const std::string& author, const std::string& year, const std::string& title1,
@@ -102,7 +75,7 @@ TEST(EvaluatorFlow, WelcomeAndSetUpRows) {
   ASSERT_EQ(flow.run("OUT.DAT\rx"), 0);
 
   // Waiting for the first character of the name.
-  const Shot& setup = flow.keys.shots.at(0);
+  const ScreenShot& setup = flow.keys.before_key(0);
   for (int row = 1; row <= 6; ++row) EXPECT_EQ(setup.rows[static_cast<std::size_t>(row)], "");
   EXPECT_EQ(setup.rows[7], "WELCOME TO Program Yardlo--");
   EXPECT_EQ(setup.rows[8], "  this program will read your delimited database file for DBASE");
@@ -119,7 +92,7 @@ TEST(EvaluatorFlow, WelcomeAndSetUpRows) {
                                         "the database file.\n\nENTER NAME"),
             std::string::npos);
   // Typed behind the question.
-  EXPECT_EQ(flow.keys.shots.at(7).rows[13], "   Input file?  OUT.DAT");
+  EXPECT_EQ(flow.keys.before_key(7).rows[13], "   Input file?  OUT.DAT");
 }
 
 TEST(EvaluatorFlow, FinalScreenThenCleanEnd) {
@@ -127,9 +100,9 @@ TEST(EvaluatorFlow, FinalScreenThenCleanEnd) {
   flow.files.set_file("OUT.DAT", kTwoRecords);
   flow.files.set_file("MAX.DAT", "old report");
   ASSERT_EQ(flow.run("OUT.DAT\rx"), 0);
-  ASSERT_EQ(flow.keys.shots.size(), 9u);  // the name, Enter and one pause key
+  ASSERT_EQ(flow.keys.keys_read(), 9u);  // the name, Enter and one pause key
 
-  const Shot& final_screen = flow.last_wait();
+  const ScreenShot& final_screen = flow.last_wait();
   EXPECT_EQ(final_screen.rows[7],
             "      EVALUATING FIELD LENGTHS OF REFERENCES FOR DATABASE FILE....");
   EXPECT_EQ(final_screen.rows[10], "              EVALUATING REFERENCE NUMBER    2");
@@ -213,7 +186,7 @@ TEST(EvaluatorFlow, EmptyLinesAndTheEndOfText) {
     flow.files.set_file("db", c.contents);
     ASSERT_EQ(flow.run("db\rx"), 0) << c.name;
     EXPECT_EQ(flow.keys.remaining(), 0u) << c.name;
-    const Shot& final_screen = flow.last_wait();
+    const ScreenShot& final_screen = flow.last_wait();
     EXPECT_EQ(final_screen.rows[14],
               "      NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  " + std::to_string(c.count))
         << c.name;
@@ -352,7 +325,7 @@ TEST(EvaluatorFlow, HundredThousandRecordsAreAllCounted) {
   Flow flow;
   flow.files.set_file("big.dat", std::move(db));
   ASSERT_EQ(flow.run("big.dat\rx"), 0);
-  const Shot& final_screen = flow.last_wait();
+  const ScreenShot& final_screen = flow.last_wait();
   EXPECT_EQ(final_screen.rows[10], "              EVALUATING REFERENCE NUMBER 100000");
   EXPECT_EQ(final_screen.rows[14],
             "      NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  100000");
