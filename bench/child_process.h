@@ -33,11 +33,11 @@ enum class Output {
   kDevNull,     // standard output to /dev/null
   kClosed,      // standard output closed
   kBrokenPipe,  // a pipe whose reading end is already closed
-  kFile,        // the file named by ChildSpec::output_file
+  kFile,        // the file named by ChildCommand::output_file
   kTerminal,    // standard input and output are a pseudo-terminal
 };
 
-struct ChildSpec {
+struct ChildCommand {
   std::string program;
   std::vector<std::string> arguments;  // after the program's name
   std::string directory;               // working directory of the child
@@ -127,22 +127,22 @@ inline int open_terminal(std::string& terminal_name) {
 
 }  // namespace detail
 
-inline ChildResult run_child(const ChildSpec& spec) {
+inline ChildResult run_child(const ChildCommand& command) {
   ChildResult result;
   char scratch[] = "/tmp/quillon-child-XXXXXX";
   if (::mkdtemp(scratch) == nullptr) return result;
   const std::string keys_name = std::string(scratch) + "/keys";
   const std::string errors_name = std::string(scratch) + "/errors";
-  if (!detail::write_whole_file(keys_name, spec.keys)) return result;
-  const bool terminal = spec.output == Output::kTerminal;
+  if (!detail::write_whole_file(keys_name, command.keys)) return result;
+  const bool terminal = command.output == Output::kTerminal;
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(spec.program.c_str()));
-  for (const std::string& argument : spec.arguments)
+  argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& argument : command.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
   int broken_pipe[2] = {-1, -1};
-  if (spec.output == Output::kBrokenPipe) {
+  if (command.output == Output::kBrokenPipe) {
     if (::pipe(broken_pipe) != 0) return result;
     ::close(broken_pipe[0]);
   }
@@ -172,7 +172,7 @@ inline ChildResult run_child(const ChildSpec& spec) {
       int keys = ::open(keys_name.c_str(), O_RDONLY);
       if (keys < 0 || ::dup2(keys, 0) < 0) ::_exit(126);
     }
-    switch (spec.output) {
+    switch (command.output) {
       case Output::kDevNull: {
         int null = ::open("/dev/null", O_WRONLY);
         if (null < 0 || ::dup2(null, 1) < 0) ::_exit(126);
@@ -185,7 +185,7 @@ inline ChildResult run_child(const ChildSpec& spec) {
         if (::dup2(broken_pipe[1], 1) < 0) ::_exit(126);
         break;
       case Output::kFile: {
-        int out = ::open(spec.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = ::open(command.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || ::dup2(out, 1) < 0) ::_exit(126);
         break;
       }
@@ -195,19 +195,20 @@ inline ChildResult run_child(const ChildSpec& spec) {
     // A broken pipe must be seen as a write error, as it is by a user's
     // shell, whatever the test runner did with SIGPIPE.
     ::signal(SIGPIPE, SIG_DFL);
-    if (!spec.directory.empty() && ::chdir(spec.directory.c_str()) != 0) ::_exit(126);
-    ::execv(spec.program.c_str(), argv.data());
+    if (!command.directory.empty() && ::chdir(command.directory.c_str()) != 0) ::_exit(126);
+    ::execv(command.program.c_str(), argv.data());
     ::_exit(127);
   }
   if (broken_pipe[1] >= 0) ::close(broken_pipe[1]);
   result.started = true;
 
-  bool signalled = spec.signal == 0;
+  bool signalled = command.signal == 0;
   bool typed = !terminal;
-  const std::string watched = spec.signal_when_file_exists.empty()
-                                  ? std::string()
-                                  : (spec.directory.empty() ? std::string(".") : spec.directory) +
-                                        "/" + spec.signal_when_file_exists;
+  const std::string watched =
+      command.signal_when_file_exists.empty()
+          ? std::string()
+          : (command.directory.empty() ? std::string(".") : command.directory) + "/" +
+                command.signal_when_file_exists;
   int wait_status = 0;
   struct rusage usage {};
   char block[65536];
@@ -222,8 +223,8 @@ inline ChildResult run_child(const ChildSpec& spec) {
       if (::tcgetattr(controller, &now) == 0 && (now.c_lflag & ICANON) == 0) {
         result.terminal_was_raw = true;
         std::size_t sent = 0;
-        while (sent < spec.keys.size()) {
-          ssize_t put = ::write(controller, spec.keys.data() + sent, spec.keys.size() - sent);
+        while (sent < command.keys.size()) {
+          ssize_t put = ::write(controller, command.keys.data() + sent, command.keys.size() - sent);
           if (put <= 0) break;
           sent += static_cast<std::size_t>(put);
         }
@@ -231,14 +232,14 @@ inline ChildResult run_child(const ChildSpec& spec) {
       }
     }
     if (!signalled) {
-      bool due = spec.signal_after_seconds > 0 && elapsed >= spec.signal_after_seconds;
-      if (!watched.empty() && detail::file_size(watched) >= spec.signal_when_size) due = true;
+      bool due = command.signal_after_seconds > 0 && elapsed >= command.signal_after_seconds;
+      if (!watched.empty() && detail::file_size(watched) >= command.signal_when_size) due = true;
       if (due) {
-        ::kill(child, spec.signal);
+        ::kill(child, command.signal);
         signalled = true;
       }
     }
-    if (elapsed > spec.timeout_seconds) {
+    if (elapsed > command.timeout_seconds) {
       result.timed_out = true;
       ::kill(child, SIGKILL);
       ::wait4(child, &wait_status, 0, &usage);
@@ -253,8 +254,8 @@ inline ChildResult run_child(const ChildSpec& spec) {
         ssize_t got = ::read(controller, block, sizeof block);
         if (got > 0) {
           result.terminal_bytes += static_cast<std::size_t>(got);
-          if (spec.on_terminal_output)
-            spec.on_terminal_output(block, static_cast<std::size_t>(got));
+          if (command.on_terminal_output)
+            command.on_terminal_output(block, static_cast<std::size_t>(got));
         }
       }
     } else {
@@ -279,7 +280,8 @@ inline ChildResult run_child(const ChildSpec& spec) {
       ssize_t got = ::read(controller, block, sizeof block);
       if (got <= 0) break;
       result.terminal_bytes += static_cast<std::size_t>(got);
-      if (spec.on_terminal_output) spec.on_terminal_output(block, static_cast<std::size_t>(got));
+      if (command.on_terminal_output)
+        command.on_terminal_output(block, static_cast<std::size_t>(got));
     }
     termios after{};
     result.terminal_restored =

@@ -32,8 +32,8 @@
 
 namespace {
 
+using quillon::bench::ChildCommand;
 using quillon::bench::ChildResult;
-using quillon::bench::ChildSpec;
 using quillon::bench::Output;
 
 struct Options {
@@ -103,13 +103,13 @@ std::string generate(const Options& options, int layout, unsigned long reference
   return path;
 }
 
-void record_run(Timing& timing, const ChildSpec& spec, const std::function<void()>& before) {
+void record_run(Timing& timing, const ChildCommand& command, const std::function<void()>& before) {
   if (before) before();
   // Earlier runs' files go to the disk now, not while this run is timed.
   ::sync();
-  ChildResult result = quillon::bench::run_child(spec);
+  ChildResult result = quillon::bench::run_child(command);
   if (!result.exited || result.status != 0) {
-    std::fprintf(stderr, "%s failed (status %d): %s\n", spec.program.c_str(), result.status,
+    std::fprintf(stderr, "%s failed (status %d): %s\n", command.program.c_str(), result.status,
                  result.error_output.c_str());
     timing.ok = false;
   }
@@ -117,42 +117,43 @@ void record_run(Timing& timing, const ChildSpec& spec, const std::function<void(
   timing.peak_rss_kib = std::max(timing.peak_rss_kib, result.peak_rss_kib);
 }
 
-Timing best_of(int repeat, const ChildSpec& spec, const std::function<void()>& before_each = {}) {
+Timing best_of(int repeat, const ChildCommand& command,
+               const std::function<void()>& before_each = {}) {
   Timing timing;
-  for (int run = 0; run < repeat; ++run) record_run(timing, spec, before_each);
+  for (int run = 0; run < repeat; ++run) record_run(timing, command, before_each);
   return timing;
 }
 
 // The program and its floor, run by turns so that both meet the same state
 // of the machine. The program runs first: its files give the floor's sizes.
-void against_floor(int repeat, const ChildSpec& run, const std::function<void()>& before_run,
-                   const std::function<ChildSpec()>& make_floor, Timing& run_timing,
+void against_floor(int repeat, const ChildCommand& run, const std::function<void()>& before_run,
+                   const std::function<ChildCommand()>& make_floor, Timing& run_timing,
                    Timing& floor_timing) {
   record_run(run_timing, run, before_run);
-  ChildSpec floor = make_floor();
+  ChildCommand floor = make_floor();
   for (int turn = 0; turn < repeat; ++turn) {
     record_run(floor_timing, floor, {});
     if (turn + 1 < repeat) record_run(run_timing, run, before_run);
   }
 }
 
-ChildSpec converter_run(const Options& options, const std::string& input, const std::string& output,
-                        int layout) {
-  ChildSpec spec;
-  spec.program = options.build + "/converter/quillon255";
-  spec.directory = options.work;
-  spec.keys = input + "\r" + output + "\r" + std::to_string(layout) + "xx";
-  spec.timeout_seconds = 600;
-  return spec;
+ChildCommand converter_run(const Options& options, const std::string& input,
+                           const std::string& output, int layout) {
+  ChildCommand command;
+  command.program = options.build + "/converter/quillon255";
+  command.directory = options.work;
+  command.keys = input + "\r" + output + "\r" + std::to_string(layout) + "xx";
+  command.timeout_seconds = 600;
+  return command;
 }
 
-ChildSpec evaluator_run(const Options& options, const std::string& input) {
-  ChildSpec spec;
-  spec.program = options.build + "/evaluator/yardlo";
-  spec.directory = options.work;
-  spec.keys = input + "\rx";
-  spec.timeout_seconds = 600;
-  return spec;
+ChildCommand evaluator_run(const Options& options, const std::string& input) {
+  ChildCommand command;
+  command.program = options.build + "/evaluator/yardlo";
+  command.directory = options.work;
+  command.keys = input + "\rx";
+  command.timeout_seconds = 600;
+  return command;
 }
 
 // Before a converter run: an empty temp1.dat with a second name, so that its
@@ -275,7 +276,7 @@ int main(int argc, char** argv) {
         options.repeat, converter_run(options, input, output, layout),
         [&] { keep_work_file(options); },
         [&] {
-          ChildSpec floor;
+          ChildCommand floor;
           floor.program = floor_program;
           floor.directory = options.work;
           floor.arguments = {"converter", input,
@@ -300,7 +301,7 @@ int main(int argc, char** argv) {
       against_floor(
           options.repeat, evaluator_run(options, "OUT1.DAT"), {},
           [&] {
-            ChildSpec floor;
+            ChildCommand floor;
             floor.program = floor_program;
             floor.directory = options.work;
             floor.arguments = {"evaluator", "OUT1.DAT"};
@@ -334,7 +335,7 @@ int main(int argc, char** argv) {
     long large_kib;
   };
   std::vector<MemoryRow> memory;
-  auto peak = [&](const ChildSpec& spec) { return best_of(1, spec).peak_rss_kib; };
+  auto peak = [&](const ChildCommand& command) { return best_of(1, command).peak_rss_kib; };
   memory.push_back({"quillon255, 1 MB and 100 MB reference files",
                     peak(converter_run(options, "mem1.txt", "mem1.dat", 1)),
                     peak(converter_run(options, "mem100.txt", "mem100.dat", 1))});
@@ -347,7 +348,7 @@ int main(int argc, char** argv) {
 
   // Console cost: the same run in a terminal window, read by a terminal
   // emulator, against the scripted run with its screen output thrown away.
-  ChildSpec in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
+  ChildCommand in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
   in_terminal.output = Output::kTerminal;
 #ifdef QUILLON_BENCH_VTERM
   const char* terminal_kind = "pseudo-terminal read by libvterm";
@@ -360,7 +361,7 @@ int main(int argc, char** argv) {
 #endif
   Timing terminal;
   Timing scripted;
-  const ChildSpec by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
+  const ChildCommand by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
   for (int turn = 0; turn < options.repeat; ++turn) {
     record_run(scripted, by_script, {});
     record_run(terminal, in_terminal, {});

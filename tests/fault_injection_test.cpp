@@ -198,14 +198,14 @@ bool exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0;
 // screen.out there unless `output` says otherwise.
 bench::ChildResult run_in(const WorkingDirectory& directory, const std::string& program,
                           const std::string& keys, bench::Output output = bench::Output::kFile) {
-  bench::ChildSpec spec;
-  spec.program = binary(program.c_str());
-  spec.directory = directory.path().string();
-  spec.keys = keys;
-  spec.output = output;
-  spec.output_file = (directory.path() / "screen.out").string();
-  spec.timeout_seconds = 20;
-  return bench::run_child(spec);
+  bench::ChildCommand command;
+  command.program = binary(program.c_str());
+  command.directory = directory.path().string();
+  command.keys = keys;
+  command.output = output;
+  command.output_file = (directory.path() / "screen.out").string();
+  command.timeout_seconds = 20;
+  return bench::run_child(command);
 }
 
 // The exit status is the number in the report, which names the place.
@@ -237,17 +237,17 @@ TEST(RealFaults, StopOnATerminalRestoresIt) {
   WorkingDirectory directory;
   write_file("refs.txt", kReferences);
   ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  bench::ChildSpec spec;
-  spec.program = binary("/converter/quillon255");
-  spec.directory = directory.path().string();
-  spec.keys = "refs.txt\rfull\r1xx";
-  spec.output = bench::Output::kTerminal;
-  spec.timeout_seconds = 20;
+  bench::ChildCommand command;
+  command.program = binary("/converter/quillon255");
+  command.directory = directory.path().string();
+  command.keys = "refs.txt\rfull\r1xx";
+  command.output = bench::Output::kTerminal;
+  command.timeout_seconds = 20;
   std::string screen;
-  spec.on_terminal_output = [&](const char* bytes, std::size_t size) {
+  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
     screen.append(bytes, size);
   };
-  auto result = bench::run_child(spec);
+  auto result = bench::run_child(command);
   EXPECT_TRUE(result.terminal_was_raw);
   expect_stop(result, screen, 101, "writing FULL");
   EXPECT_TRUE(result.terminal_restored);

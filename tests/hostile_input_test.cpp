@@ -323,12 +323,12 @@ std::string fingerprint(const std::string& name) {
 
 bench::ChildResult run(const WorkingDirectory& directory, const char* program,
                        const std::string& keys) {
-  bench::ChildSpec spec;
-  spec.program = std::string(QUILLON_BINARY_DIR) + program;
-  spec.directory = directory.path().string();
-  spec.keys = keys;
-  spec.timeout_seconds = 240;
-  return bench::run_child(spec);
+  bench::ChildCommand command;
+  command.program = std::string(QUILLON_BINARY_DIR) + program;
+  command.directory = directory.path().string();
+  command.keys = keys;
+  command.timeout_seconds = 240;
+  return bench::run_child(command);
 }
 
 long peak_kib(const WorkingDirectory& directory, const char* program, const std::string& keys) {
@@ -403,22 +403,22 @@ TEST(Signals, TerminationWhileReadingRestoresTheTerminal) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     ::unlink("temp1.dat");
-    bench::ChildSpec spec;
-    spec.program = std::string(QUILLON_BINARY_DIR) + "/converter/quillon255";
-    spec.directory = directory.path().string();
-    spec.keys = "refs.txt\rout.dat\r1";
-    spec.output = bench::Output::kTerminal;
-    spec.timeout_seconds = 120;
+    bench::ChildCommand command;
+    command.program = std::string(QUILLON_BINARY_DIR) + "/converter/quillon255";
+    command.directory = directory.path().string();
+    command.keys = "refs.txt\rout.dat\r1";
+    command.output = bench::Output::kTerminal;
+    command.timeout_seconds = 120;
     // As soon as the reader has written its first block of temp1.dat.
-    spec.signal = signal_number;
-    spec.signal_when_file_exists = "temp1.dat";
-    spec.signal_when_size = 64 * 1024;
+    command.signal = signal_number;
+    command.signal_when_file_exists = "temp1.dat";
+    command.signal_when_size = 64 * 1024;
     std::string tail;
-    spec.on_terminal_output = [&](const char* bytes, std::size_t size) {
+    command.on_terminal_output = [&](const char* bytes, std::size_t size) {
       tail.append(bytes, size);
       if (tail.size() > 256) tail.erase(0, tail.size() - 256);
     };
-    bench::ChildResult result = bench::run_child(spec);
+    bench::ChildResult result = bench::run_child(command);
     ASSERT_TRUE(result.started);
     EXPECT_FALSE(result.timed_out);
     EXPECT_TRUE(result.terminal_was_raw);
