@@ -1,9 +1,12 @@
-// The screen on a real terminal: ANSI/VT100 sequences on a file descriptor,
-// buffered until a key is awaited or the program ends, so that a long run
-// does not cost a system call per update. Scrolling is confined to rows 1 to
-// 25, so a larger window behaves as an 80x25 screen.
+// The screen on a real terminal: ANSI/VT100 sequences on a file descriptor.
+// Drawing goes to a copy of the 80x25 screen in memory; a flush (before
+// every key wait, and at the end) sends only the cells that differ from what
+// the terminal shows, so a long run's progress display costs a few stores
+// per update, not an escape sequence and a system call. Scrolling is
+// confined to rows 1 to 25, so a larger window behaves as an 80x25 screen.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "console/screen.h"
@@ -13,35 +16,50 @@ namespace quillon {
 class AnsiScreen : public Screen {
  public:
   explicit AnsiScreen(int fd);
-  // Writes what is still buffered, as far as the device takes it: every way
+  // Sends what is still pending, as far as the device takes it: every way
   // out of a program passes here, and a destructor cannot report a failure.
   ~AnsiScreen() override;
   AnsiScreen(const AnsiScreen&) = delete;
   AnsiScreen& operator=(const AnsiScreen&) = delete;
 
-  // Writes what is buffered; a failed write is a run-time stop.
+  // Brings the terminal up to date; a failed write is a run-time stop.
   void flush() override;
 
  protected:
-  void draw(char c) override { append(c); }
-  void ring() override { append(kBell); }
+  void draw(char c) override;
+  void ring() override { ++bells_; }
   void newline(bool scrolled) override;
-  void moved() override;
+  void moved() override {}
   void cleared() override;
-  void cleared_to_end_of_row() override { append("\x1b[K"); }
+  void cleared_to_end_of_row() override;
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
+  using Cells = std::array<std::array<char, kScreenColumns>, kScreenRows>;
 
   void append(char c) {
-    if (length_ == kCapacity) flush();
+    if (length_ == kCapacity) write_buffer();
     buffer_[length_++] = c;
   }
   void append(const char* text);
+  void append_cursor_move(int column, int row);
+  void mark(int row, int first_column, int last_column);
+  // Puts the changed cells, the bells and the cursor into the buffer.
+  void compose();
   // Writes the buffer out; returns 0 or the errno of the failed write.
   int write_buffer();
 
   int fd_;
+  Cells wanted_;  // the screen as the program drew it
+  Cells shown_;   // the screen as the terminal shows it
+  // Per row, the columns (0-based) that may differ; first > last: none.
+  std::array<int, kScreenRows> dirty_first_;
+  std::array<int, kScreenRows> dirty_last_;
+  int bells_ = 0;
+  // Where the terminal's cursor stands (1-based); 0 when not known.
+  int terminal_column_ = 0;
+  int terminal_row_ = 0;
+  int write_error_ = 0;  // of a write made while composing
   std::size_t length_ = 0;
   char buffer_[kCapacity];
 };

@@ -1,6 +1,7 @@
-// Screen output is buffered: written when a key is awaited, when the buffer
-// is full and at the exit, never once per update. Standard output is a
-// packet socket here, so that every write() the program makes is counted.
+// Screen output is buffered: the terminal is brought up to date when a key
+// is awaited and at the exit, never once per update, and then only with the
+// cells that changed. Standard output is a packet socket here, so that every
+// write() the program makes is counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,8 @@ int most_writes(const PipedRun& run, std::size_t keys) {
 TEST(OutputBuffering, ManyProgressNumbersTakeAFewWrites) {
   PipedRun run = run_piped({QUILLON_PROBE, "flood", "20000"}, "", "x", Output::kPacketPerWrite);
   EXPECT_EQ(run.end, ProcessEnd::exited(0));
-  EXPECT_GT(run.output.size(), 20000u * 4);
+  // 20,000 updates of the same four cells send those cells once.
+  EXPECT_LT(run.output.size(), 1024u);
   EXPECT_LE(run.writes, most_writes(run, 1));
   TerminalEmulator screen(80, 25);
   screen.feed(run.output);
@@ -44,7 +46,9 @@ TEST(OutputBuffering, ConverterRunOfThousandsOfReferencesTakesAFewWrites) {
   PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), keys, Output::kPacketPerWrite);
   EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
   EXPECT_LE(run.writes, most_writes(run, keys.size()));
-  EXPECT_GT(run.output.size(), kReferences * 2u * 4);
+  // Two phases of 5,000 progress numbers each: what goes out is about two
+  // screens' worth, not a sequence per number.
+  EXPECT_LT(run.output.size(), 4096u);
   auto database = directory.read("OUT.DAT");
   ASSERT_TRUE(database.has_value());
   EXPECT_EQ(std::count(database->begin(), database->end(), '\n'), kReferences);
