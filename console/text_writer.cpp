@@ -27,7 +27,7 @@ void TextWriter::close() {
   if (error != 0) fail(error, Operation::kClose, name_);
 }
 
-void TextWriter::write(std::string_view text) {
+void TextWriter::write_across_blocks(std::string_view text) {
   while (!text.empty()) {
     if (length_ == kCapacity) write_block();
     std::size_t take = std::min(text.size(), kCapacity - length_);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,14 @@ class TextWriter {
     if (length_ == kCapacity) write_block();
     buffer_[length_++] = c;
   }
-  void write(std::string_view text);
+  void write(std::string_view text) {
+    if (text.size() <= kCapacity - length_) {
+      std::memcpy(buffer_.get() + length_, text.data(), text.size());
+      length_ += text.size();
+    } else {
+      write_across_blocks(text);
+    }
+  }
   // Decimal, right-aligned in `width` columns; wider numbers take what they need.
   void write_number(std::int64_t value, int width = 0);
   void line_end() {
@@ -41,6 +49,7 @@ class TextWriter {
   static constexpr std::size_t kCapacity = 64 * 1024;
 
   void write_block();
+  void write_across_blocks(std::string_view text);
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
