@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/run_error.h"
+
 namespace quillon {
 
 namespace {
@@ -35,6 +37,23 @@ std::string prompt_file_name(Console& console) {
       console.write(kBell);
     }
   }
+}
+
+void refuse_names(Console& console, std::string_view kind, std::string_view name,
+                  std::string_view role, std::string_view other) {
+  console.write("==> ");
+  console.write(kind);
+  console.write(" \"");
+  console.write(name);
+  console.write("\" IS ");
+  console.write(role);
+  console.write(" \"");
+  console.write(other);
+  console.write("\"");
+  console.line_end();
+  console.write("    NO FILE WAS OPENED OR CHANGED.");
+  console.line_end();
+  throw ProgramExit{kNameConflictStatus};
 }
 
 void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }

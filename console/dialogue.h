@@ -30,6 +30,14 @@ void pause(Console& console, int column, int row, std::string_view message);
 // later ones ring and put the cursor back behind that message.
 std::string prompt_file_name(Console& console);
 
+// Exit status when the names typed would make one file overwrite another.
+inline constexpr int kNameConflictStatus = 1;
+
+// Ends the run before any file is touched because two names denote the same
+// file: writes `==> KIND "NAME" IS ROLE "OTHER"` and that nothing was changed.
+[[noreturn]] void refuse_names(Console& console, std::string_view kind, std::string_view name,
+                               std::string_view role, std::string_view other);
+
 // Sets every position of the reference buffer to a blank.
 void blank_fill(std::span<char> buffer);
 

@@ -15,8 +15,6 @@ namespace quillon {
 namespace {
 
 constexpr char kIntermediateName[] = "temp1.dat";
-// Exit status when the names would make one file overwrite another.
-constexpr int kNameConflictStatus = 1;
 
 // Everything the run holds from start to end.
 struct ConverterState {
@@ -41,23 +39,6 @@ void show_welcome(Console& console) {
   console.write("  imported into PARADOX or DBASE.");
   console.line_end();
   console.line_end();
-}
-
-void refuse_names(Console& console, std::string_view first_kind, const std::string& first,
-                  std::string_view second_kind, const std::string& second) {
-  console.write("==> ");
-  console.write(first_kind);
-  console.write(" \"");
-  console.write(first);
-  console.write("\" IS ");
-  console.write(second_kind);
-  console.write(" \"");
-  console.write(second);
-  console.write("\"");
-  console.line_end();
-  console.write("    NO FILE WAS OPENED OR CHANGED.");
-  console.line_end();
-  throw ProgramExit{kNameConflictStatus};
 }
 
 // Refuses names by which creating one file would empty another that the run

@@ -17,8 +17,6 @@ namespace quillon {
 namespace {
 
 constexpr char kReportName[] = "MAX.DAT";
-// Exit status when the input name would make the report overwrite its input.
-constexpr int kNameConflictStatus = 1;
 
 // Everything the run holds from start to end.
 struct EvaluatorState {
@@ -48,16 +46,9 @@ void show_welcome(Console& console) {
 // Creating the report by a name that denotes the input would empty the input
 // before it is read. Files are compared by identity, not by spelling.
 void check_name(Console& console, FileSystem& files, const std::string& input_name) {
-  if (!files.same_file(input_name, kReportName)) return;
-  console.write("==> INPUT FILE \"");
-  console.write(input_name);
-  console.write("\" IS THE REPORT FILE \"");
-  console.write(kReportName);
-  console.write("\"");
-  console.line_end();
-  console.write("    NO FILE WAS OPENED OR CHANGED.");
-  console.line_end();
-  throw ProgramExit{kNameConflictStatus};
+  if (files.same_file(input_name, kReportName)) {
+    refuse_names(console, "INPUT FILE", input_name, "THE REPORT FILE", kReportName);
+  }
 }
 
 void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
