@@ -26,6 +26,11 @@ class Console {
   void write(char c) { screen_.write(c); }
   void write_number(std::int64_t value, int width = 0) { screen_.write_number(value, width); }
   void line_end() { screen_.line_end(); }
+  // A text and a line end.
+  void write_line(std::string_view text) {
+    screen_.write(text);
+    screen_.line_end();
+  }
   int row() const { return screen_.row(); }
   int column() const { return screen_.column(); }
   void flush() { screen_.flush(); }

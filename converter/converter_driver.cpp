@@ -30,14 +30,10 @@ struct ConverterState {
 
 void show_welcome(Console& console) {
   console.move_to(1, 6);
-  console.write("WELCOME to Program Quillon--");
-  console.line_end();
-  console.write("  this program will read bibliographic text from an ascii file");
-  console.line_end();
-  console.write("  in paragraph format and write out a delimited file that can be");
-  console.line_end();
-  console.write("  imported into PARADOX or DBASE.");
-  console.line_end();
+  console.write_line("WELCOME to Program Quillon--");
+  console.write_line("  this program will read bibliographic text from an ascii file");
+  console.write_line("  in paragraph format and write out a delimited file that can be");
+  console.write_line("  imported into PARADOX or DBASE.");
   console.line_end();
 }
 
@@ -56,13 +52,11 @@ void check_names(Console& console, FileSystem& files, const ConverterState& stat
 }
 
 void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
-  console.write("ENTER NAME OF INPUT DATA FILE (an ascii file)");
-  console.line_end();
+  console.write_line("ENTER NAME OF INPUT DATA FILE (an ascii file)");
   console.write("   Input file?  ");
   state.input_name = prompt_file_name(console);
   console.line_end();
-  console.write("ENTER NAME OF OUTPUT DATA FILE (delimited database file)");
-  console.line_end();
+  console.write_line("ENTER NAME OF OUTPUT DATA FILE (delimited database file)");
   console.write("   Output file?  ");
   state.output_name = prompt_file_name(console);
   for (char& c : state.output_name) {
@@ -76,15 +70,11 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
 
 char choose_layout(Console& console) {
   console.move_to(10, 9);
-  console.write("WHAT IS THE FORMAT OF YOUR REFERENCE FILE?");
+  console.write_line("WHAT IS THE FORMAT OF YOUR REFERENCE FILE?");
   console.line_end();
-  console.line_end();
-  console.write("            1.  Hanging indent");
-  console.line_end();
-  console.write("            2.  Flush left");
-  console.line_end();
-  console.write("            3.  Standard indent");
-  console.line_end();
+  console.write_line("            1.  Hanging indent");
+  console.write_line("            2.  Flush left");
+  console.write_line("            3.  Standard indent");
   console.move_to(10, 15);
   console.write("Enter the menu number of your choice:  ");
   for (;;) {

@@ -32,14 +32,10 @@ struct EvaluatorState {
 
 void show_welcome(Console& console) {
   console.move_to(1, 7);
-  console.write("WELCOME TO Program Yardlo--");
-  console.line_end();
-  console.write("  this program will read your delimited database file for DBASE");
-  console.line_end();
-  console.write("  or PARADOX (output by PROGRAM QUILLON) and write out the ");
-  console.line_end();
-  console.write("  maximum length for each field in the database file.");
-  console.line_end();
+  console.write_line("WELCOME TO Program Yardlo--");
+  console.write_line("  this program will read your delimited database file for DBASE");
+  console.write_line("  or PARADOX (output by PROGRAM QUILLON) and write out the ");
+  console.write_line("  maximum length for each field in the database file.");
   console.line_end();
 }
 
@@ -52,8 +48,7 @@ void check_name(Console& console, FileSystem& files, const std::string& input_na
 }
 
 void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
-  console.write("ENTER NAME OF INPUT DATA FILE (delimited database file)");
-  console.line_end();
+  console.write_line("ENTER NAME OF INPUT DATA FILE (delimited database file)");
   console.write("   Input file?  ");
   state.input_name = prompt_file_name(console);
   console.line_end();
