@@ -30,6 +30,10 @@ class Screen {
 
   // Pushes buffered output to the device. Called before every keyboard wait.
   virtual void flush() {}
+  // Called at every progress update: pushes the output when the device has
+  // not been brought up to date for a while, so that a long phase shows
+  // its progress.
+  virtual void flush_if_due() {}
 
  protected:
   // Draw `c` at the cursor, which the model then advances.
