@@ -25,9 +25,6 @@ char* put_small_number(char* out, int value) {
   return out;
 }
 
-// A clock check costs little, but not nothing: it is made at every so many
-// progress updates.
-constexpr unsigned kUpdatesPerClockCheck = 32;
 constexpr std::int64_t kFlushIntervalMs = 100;
 
 std::int64_t now_ms() {
@@ -211,9 +208,8 @@ void AnsiScreen::flush() {
   if (error != 0) fail(error, Operation::kConsole, "console output");
 }
 
-void AnsiScreen::flush_if_due() {
-  if (!live_ || updates_++ % kUpdatesPerClockCheck != 0) return;
-  if (now_ms() - last_flush_ms_ >= kFlushIntervalMs) flush();
+void AnsiScreen::check_flush_due() {
+  if (live_ && now_ms() - last_flush_ms_ >= kFlushIntervalMs) flush();
 }
 
 void AnsiScreen::look_at_window() {

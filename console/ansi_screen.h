@@ -37,7 +37,6 @@ class AnsiScreen : public Screen {
 
   // Brings the terminal up to date; a failed write is a run-time stop.
   void flush() override;
-  void flush_if_due() override;
 
  protected:
   void draw(char c) override;
@@ -46,6 +45,7 @@ class AnsiScreen : public Screen {
   void moved() override {}
   void cleared() override;
   void cleared_to_end_of_row() override;
+  void check_flush_due() override;
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
@@ -91,7 +91,6 @@ class AnsiScreen : public Screen {
   bool too_small_ = false;
   // Output is a terminal: a long phase is shown as it goes.
   bool live_ = false;
-  unsigned updates_ = 0;
   std::int64_t last_flush_ms_ = 0;
   std::size_t length_ = 0;
   char buffer_[kCapacity];
