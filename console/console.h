@@ -34,6 +34,8 @@ class Console {
   int row() const { return screen_.row(); }
   int column() const { return screen_.column(); }
   void flush() { screen_.flush(); }
+  // The terminal is brought up to date now and then during a long phase.
+  void flush_if_due() { screen_.flush_if_due(); }
 
   // One key character, without echo. Ctrl-Break (Ctrl-C, or the end of a
   // scripted input) writes ^C and a line end and ends the run with status 255.

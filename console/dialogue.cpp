@@ -70,6 +70,7 @@ void show_progress(Console& console, const DialogueSettings& settings, std::int6
     console.move_to(number_column, kProgressRow);
   }
   console.write_number(number, kProgressNumberWidth);
+  console.flush_if_due();
 }
 
 }  // namespace quillon

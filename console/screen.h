@@ -30,6 +30,15 @@ class Screen {
 
   // Pushes buffered output to the device. Called before every keyboard wait.
   virtual void flush() {}
+  // Called at every progress update: pushes the output when the device has
+  // not been brought up to date for a while, so that a long phase shows
+  // its progress. Only every so many updates ask the device, so that the
+  // update itself stays a few stores.
+  void flush_if_due() {
+    if (--updates_until_check_ > 0) return;
+    updates_until_check_ = kUpdatesPerCheck;
+    check_flush_due();
+  }
 
  protected:
   // Draw `c` at the cursor, which the model then advances.
@@ -42,12 +51,17 @@ class Screen {
   virtual void moved() = 0;
   virtual void cleared() = 0;
   virtual void cleared_to_end_of_row() = 0;
+  // Flushes if the device has waited long enough.
+  virtual void check_flush_due() {}
 
  private:
+  static constexpr int kUpdatesPerCheck = 32;
+
   void advance_row();
 
   int column_ = 1;
   int row_ = 1;
+  int updates_until_check_ = 1;  // the first update checks
 };
 
 // Formats `value` right-aligned in `width` columns into `out`, which holds at

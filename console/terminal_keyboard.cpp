@@ -89,11 +89,26 @@ int alt_scan_code(char c) {
   return -1;
 }
 
+void TerminalKeyboard::wait_for_input() {
+  for (;;) {
+    pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+    int got = ::poll(ready, 2, -1);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, Operation::kRead, "keyboard input");
+    }
+    // An error or a hang-up on the keyboard is for read() to report.
+    if (ready[0].revents != 0) return;
+    if (ready[1].revents != 0) on_wake_();
+  }
+}
+
 int TerminalKeyboard::next_byte(int timeout_ms) {
   if (position_ == length_) {
     if (ended_) return -1;
     for (;;) {
       if (timeout_ms >= 0 && !wait_readable(fd_, timeout_ms)) return -1;
+      if (timeout_ms < 0 && wake_fd_ >= 0) wait_for_input();
       ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
       if (got > 0) {
         position_ = 0;

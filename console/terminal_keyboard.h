@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "console/keyboard.h"
 
@@ -14,6 +16,10 @@ namespace quillon {
 class TerminalKeyboard : public Keyboard {
  public:
   TerminalKeyboard(int fd, bool decode_escapes) : fd_(fd), decode_escapes_(decode_escapes) {}
+  // While a key is awaited, `on_wake` runs whenever `wake_fd` turns
+  // readable (a resize, a continue); it must take what made it readable.
+  TerminalKeyboard(int fd, bool decode_escapes, int wake_fd, std::function<void()> on_wake)
+      : fd_(fd), decode_escapes_(decode_escapes), wake_fd_(wake_fd), on_wake_(std::move(on_wake)) {}
 
   int read() override;
 
@@ -25,8 +31,13 @@ class TerminalKeyboard : public Keyboard {
   // After an Esc: the first character of the key it starts, -1 for none.
   int decode_escape();
 
+  // Waits until the keyboard has input, answering wake-ups meanwhile.
+  void wait_for_input();
+
   int fd_;
   bool decode_escapes_;
+  int wake_fd_ = -1;
+  std::function<void()> on_wake_;
   unsigned char buffer_[256];
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -13,8 +13,10 @@ int run_on_terminal(const std::function<int(Console&, FileSystem&)>& program) {
   // The session is made first and so ends last: the terminal is restored
   // after everything the program wrote has gone out.
   TerminalSession session(STDIN_FILENO, STDOUT_FILENO);
-  AnsiScreen screen(STDOUT_FILENO);
-  TerminalKeyboard keyboard(STDIN_FILENO, session.interactive());
+  AnsiScreen screen(STDOUT_FILENO, &session);
+  // A resize or a continue while a key is awaited: the screen takes it.
+  TerminalKeyboard keyboard(STDIN_FILENO, session.interactive(), session.signal_fd(),
+                            [&screen] { screen.flush(); });
   Console console(screen, keyboard);
   PosixFileSystem files;
   return program(console, files);

@@ -1,5 +1,6 @@
 #include "console/terminal_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,13 @@ struct SavedTerminal {
   int output_fd = -1;
   volatile sig_atomic_t raw = 0;  // the settings below are to be put back
   termios settings{};
+  termios raw_settings{};
+  // The window watch: flags the handlers set, and a pipe they write a byte
+  // to so that a wait for a key wakes up.
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+  int wake_read = -1;
+  int wake_write = -1;
 };
 SavedTerminal saved;
 
@@ -64,9 +72,24 @@ void on_termination(int signal_number) {
   ::raise(signal_number);
 }
 
-void install(int signal_number, void (*handler)(int)) {
+void on_window_signal(int signal_number) {
+  int saved_errno = errno;
+  if (signal_number == SIGWINCH) {
+    saved.resized = 1;
+  } else {
+    saved.continued = 1;
+  }
+  char wake = 1;
+  if (saved.wake_write >= 0 && ::write(saved.wake_write, &wake, 1) < 0) {
+    // A full pipe already holds a wake-up.
+  }
+  errno = saved_errno;
+}
+
+void install(int signal_number, void (*handler)(int), int flags = 0) {
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   // Leave a signal ignored that was ignored when we started (nohup, a
   // background job of a shell without job control).
@@ -103,17 +126,67 @@ TerminalSession::TerminalSession(int input_fd, int output_fd) {
 #endif
   // Marked before the change, so that a signal right after it restores.
   saved.raw = 1;
+  saved.raw_settings = raw;
   // Keys typed ahead stay: they answer the first reads.
   if (::tcsetattr(input_fd, TCSADRAIN, &raw) == 0) {
     interactive_ = true;
   } else {
     saved.raw = 0;
+    return;
+  }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    saved.wake_read = wake[0];
+    saved.wake_write = wake[1];
+    // Restarted, so that a resize does not break a file operation.
+    install(SIGWINCH, on_window_signal, SA_RESTART);
+    install(SIGCONT, on_window_signal, SA_RESTART);
   }
 }
 
 TerminalSession::~TerminalSession() {
+  if (saved.wake_read >= 0) {
+    ::signal(SIGWINCH, SIG_DFL);
+    ::signal(SIGCONT, SIG_DFL);
+    ::close(saved.wake_read);
+    ::close(saved.wake_write);
+    saved.wake_read = -1;
+    saved.wake_write = -1;
+  }
   restore_terminal();
   saved.output_fd = -1;
+}
+
+int TerminalSession::signal_fd() const { return saved.wake_read; }
+
+TerminalSession::WindowSignals TerminalSession::take_signals() {
+  WindowSignals taken;
+  if (saved.wake_read < 0) return taken;
+  // With the two signals held back, so that none falls between the pipe
+  // and its flag.
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGWINCH);
+  sigaddset(&held, SIGCONT);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &held, &before);
+  char drain[64];
+  while (::read(saved.wake_read, drain, sizeof drain) > 0) {
+  }
+  taken.resized = saved.resized != 0;
+  taken.continued = saved.continued != 0;
+  saved.resized = 0;
+  saved.continued = 0;
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  return taken;
+}
+
+int TerminalSession::restore_raw_mode() {
+  if (!saved.raw) return 0;
+  while (::tcsetattr(saved.input_fd, TCSANOW, &saved.raw_settings) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 }  // namespace quillon

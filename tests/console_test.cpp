@@ -48,6 +48,27 @@ struct Fixture {
   Console console{screen, keys};
 };
 
+// Counts how often a screen is asked whether a flush is due.
+class FlushCheckCountingScreen : public MemoryScreen {
+ public:
+  int checks = 0;
+
+ protected:
+  void check_flush_due() override { ++checks; }
+};
+
+TEST(Screen, ProgressUpdatesAskWhetherAFlushIsDueAtTheFirstAndEvery32nd) {
+  FlushCheckCountingScreen screen;
+  screen.flush_if_due();
+  EXPECT_EQ(screen.checks, 1);
+  for (int update = 2; update <= 32; ++update) screen.flush_if_due();
+  EXPECT_EQ(screen.checks, 1);
+  screen.flush_if_due();  // the 33rd
+  EXPECT_EQ(screen.checks, 2);
+  for (int update = 34; update <= 1000; ++update) screen.flush_if_due();
+  EXPECT_EQ(screen.checks, 1 + 999 / 32);
+}
+
 TEST(ConsoleKeys, SingleKeysAreNotEchoed) {
   Fixture f;
   f.keys.type("x");

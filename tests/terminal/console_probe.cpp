@@ -1,12 +1,14 @@
 // A small program built from the console layer alone, run on a
 // pseudo-terminal by the tests. Its first argument picks what it does:
 //   place   writes texts at given places, then waits for a key
-//   scroll  fills rows 1 to 25 (rows below them were written directly to
-//           the terminal), scrolls three rows, then waits for a key
+//   scroll  fills rows 1 to 25 (rows 26 to 30 of a window that has them
+//           were written directly to the terminal), scrolls three rows,
+//           then waits for a key
 //   keys    shows the code of every key read, until the key q
 //   line    reads lines and shows each one, until the line "end"
 //   error   waits for a key, then stops as a failed file operation does
 //   flood N shows N progress numbers, then waits for a key
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,6 +107,8 @@ int flood(Console& console, long count) {
 // Text on rows 26 and below, which a larger window has and the programs
 // never touch: written before the console layer takes over.
 void mark_rows_below_the_screen() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row < 30) return;
   for (int row = 26; row <= 30; ++row) {
     std::string text = "\x1b[" + std::to_string(row) + ";1HBELOW " + std::to_string(row);
     if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) std::exit(3);

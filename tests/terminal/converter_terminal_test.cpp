@@ -16,10 +16,23 @@ void expect_cursor(const TerminalEmulator& screen, int column, int row) {
   EXPECT_EQ(screen.cursor_row(), row);
 }
 
-TEST(ConverterOnATerminal, WholeRunAsAPersonTypesIt) {
+struct Window {
+  int columns;
+  int rows;
+};
+
+void PrintTo(const Window& window, std::ostream* out) {
+  *out << window.columns << "x" << window.rows;
+}
+
+// The screens use rows 1 to 21: a window of 24 rows shows every one in place.
+class ConverterOnATerminal : public ::testing::TestWithParam<Window> {};
+
+TEST_P(ConverterOnATerminal, WholeRunAsAPersonTypesIt) {
+  const Window window = GetParam();
   ScratchDirectory directory;
   directory.write("refs.txt", kHangingIndentReferences);
-  PtySession session({QUILLON_CONVERTER}, directory.path());
+  PtySession session({QUILLON_CONVERTER}, directory.path(), window.columns, window.rows);
   const TerminalEmulator& screen = session.screen();
 
   // Welcome and the first question.
@@ -87,7 +100,8 @@ TEST(ConverterOnATerminal, WholeRunAsAPersonTypesIt) {
   session.type("x");
 
   EXPECT_EQ(session.wait_for_exit(), ProcessEnd::exited(0));
-  EXPECT_EQ(screen.screen(), std::string(24, '\n')) << "the screen is cleared at the end";
+  EXPECT_EQ(screen.screen(), std::string(static_cast<std::size_t>(window.rows - 1), '\n'))
+      << "the screen is cleared at the end";
   EXPECT_TRUE(same_settings(session.initial_settings(), session.settings()));
 
   // The database file by its name in capitals, one line per reference; no work file.
@@ -99,6 +113,13 @@ TEST(ConverterOnATerminal, WholeRunAsAPersonTypesIt) {
   EXPECT_TRUE(database->ends_with("\r\n"));
   EXPECT_EQ(std::count(database->begin(), database->end(), '\n'), kHangingIndentReferenceCount);
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ConverterOnATerminal,
+                         ::testing::Values(Window{80, 25}, Window{80, 24}),
+                         [](const auto& test_case) {
+                           return std::to_string(test_case.param.columns) + "x" +
+                                  std::to_string(test_case.param.rows);
+                         });
 
 }  // namespace
 }  // namespace quillon::terminal_test

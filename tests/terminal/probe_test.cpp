@@ -38,7 +38,12 @@ TEST_P(TextPlacement, TextLandsAtItsColumnAndRow) {
   EXPECT_EQ(screen.bells(), 1);
   EXPECT_EQ(screen.row(20), "KEEP");
   EXPECT_EQ(screen.row(22), blanks(19) + "READY");
-  EXPECT_EQ(screen.row(25), blanks(72) + "BOTTOM");
+  // A window of 24 rows lacks row 25: what is written there is not drawn.
+  if (window.rows >= 25) {
+    EXPECT_EQ(screen.row(25), blanks(72) + "BOTTOM");
+  } else {
+    EXPECT_EQ(screen.row(24), "");
+  }
   for (int row = 26; row <= window.rows; ++row) EXPECT_EQ(screen.row(row), "") << row;
   EXPECT_EQ(screen.cursor_column(), 25);
   EXPECT_EQ(screen.cursor_row(), 22);
@@ -47,7 +52,8 @@ TEST_P(TextPlacement, TextLandsAtItsColumnAndRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TextPlacement,
-                         ::testing::Values(WindowSize{80, 25}, WindowSize{100, 30}),
+                         ::testing::Values(WindowSize{80, 25}, WindowSize{100, 30},
+                                           WindowSize{80, 24}),
                          [](const auto& test_case) {
                            return std::to_string(test_case.param.columns) + "x" +
                                   std::to_string(test_case.param.rows);
@@ -62,6 +68,23 @@ void expect_whole_window_scrolls(PtySession& session, int cursor_column, int cur
   std::string last_row = std::to_string(screen.rows());
   screen.feed("\x1b[" + last_row + ";1H\x1b[2KMARK\r\n");
   EXPECT_EQ(screen.row(screen.rows() - 1), "MARK") << "the scroll region was not reset";
+}
+
+TEST(Scrolling, InAWindowOf24RowsRow25ComesIntoViewWhenItScrollsUp) {
+  PtySession session(probe("scroll"), "", 80, 24);
+  ASSERT_TRUE(session.wait_for_text("ROW 25"));
+  TerminalEmulator& screen = session.screen();
+  // Rows 1 to 25 filled, three line ends on row 25: rows 4 to 25 stand on
+  // rows 1 to 22, and "AFTER", on row 25, is not drawn.
+  for (int row = 1; row <= 22; ++row) {
+    EXPECT_EQ(screen.row(row), "ROW " + std::to_string(row + 3)) << "row " << row;
+  }
+  EXPECT_EQ(screen.row(23), "");
+  EXPECT_EQ(screen.row(24), "");
+  session.type("x");
+  EXPECT_EQ(session.wait_for_exit(), ProcessEnd::exited(0));
+  screen.feed("\x1b[24;1H\x1b[2KMARK\r\n");
+  EXPECT_EQ(screen.row(23), "MARK") << "the scroll region was not reset";
 }
 
 TEST(Scrolling, LineEndOnRow25ScrollsOnlyRows1To25) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,50 @@ void PtySession::type(std::string_view keys) {
 }
 
 void PtySession::send_signal(int signal_number) { ::kill(child_, signal_number); }
+
+void PtySession::resize(int columns, int rows) {
+  // What the program drew for the old size is read first.
+  while (pump(0)) {
+  }
+  screen_.resize(columns, rows);
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  // The kernel signals the terminal's foreground process group.
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0) throw std::runtime_error("TIOCSWINSZ failed");
+}
+
+void PtySession::write_from_elsewhere(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(slave_, text.data(), text.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) throw std::runtime_error("writing on the terminal failed");
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+void PtySession::set_settings(const termios& settings) {
+  if (::tcsetattr(slave_, TCSANOW, &settings) != 0) throw std::runtime_error("tcsetattr failed");
+}
+
+::testing::AssertionResult PtySession::wait_for_stop() {
+  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  for (;;) {
+    int wait_status = 0;
+    pid_t done = ::waitpid(child_, &wait_status, WNOHANG | WUNTRACED);
+    if (done == child_ && WIFSTOPPED(wait_status)) return ::testing::AssertionSuccess();
+    if (done == child_) {
+      reaped_ = true;
+      end_ = ProcessEnd::from_wait_status(wait_status);
+      return ::testing::AssertionFailure() << "the program ended instead of stopping\n"
+                                           << describe();
+    }
+    if (milliseconds_left(deadline, 1) == 0) {
+      return ::testing::AssertionFailure() << "the program did not stop\n" << describe();
+    }
+    pump(milliseconds_left(deadline, 5));
+  }
+}
 
 bool PtySession::pump(int timeout_ms) {
   pollfd ready{master_, POLLIN, 0};

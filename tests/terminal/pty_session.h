@@ -31,6 +31,16 @@ class PtySession {
   // Keys as the terminal sends them, in one write.
   void type(std::string_view keys);
   void send_signal(int signal_number);
+  // The window is resized: the terminal's size changes (the program gets
+  // SIGWINCH) and so does the emulator's.
+  void resize(int columns, int rows);
+  // Output of another program on the same terminal (a shell while the
+  // program is stopped).
+  void write_from_elsewhere(std::string_view text);
+  // Sets the terminal's settings, as a shell does when it takes it back.
+  void set_settings(const termios& settings);
+  // Until the program is stopped by a signal.
+  ::testing::AssertionResult wait_for_stop();
 
   // Pumps the program's output into the emulator until `done` holds.
   ::testing::AssertionResult wait_until(const std::function<bool(const TerminalEmulator&)>& done,

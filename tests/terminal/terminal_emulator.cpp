@@ -40,6 +40,13 @@ void TerminalEmulator::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void TerminalEmulator::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(terminal_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 std::string TerminalEmulator::text_at(int column, int row, int length) const {
   std::string text;
   for (int c = column; c < column + length && c <= columns_; ++c) {

@@ -19,6 +19,8 @@ class TerminalEmulator {
 
   // Interprets output bytes as the terminal would.
   void feed(std::string_view bytes);
+  // The window takes a new size, as a terminal's does when it is resized.
+  void resize(int columns, int rows);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
