@@ -304,7 +304,7 @@ Row time_converter(const Options& options, int layout) {
   row.input_bytes = file_size(options.work + "/" + input);
   row.references = options.references;
   row.safe_outputs = calls.safe_outputs(1);
-  row.goal = 3.0;
+  row.goal = 1.5;
   against_floors(options, row, run, before_run,
                  {"converter", input, std::to_string(calls.work_bytes),
                   std::to_string(file_size(options.work + "/" + database))});
@@ -485,7 +485,7 @@ bool report_timing(std::ostringstream& table, const std::vector<Row>& rows) {
     table << "| " << row.program << " | " << row.input << " | "
           << format("%.1f", static_cast<double>(row.input_bytes) / 1e6) << " | "
           << format("%.3f", row.run.seconds) << " | " << format("%.3f", row.floor().seconds)
-          << " | " << format("%.2f", ratio) << " | " << format("%.0f", row.goal) << "x "
+          << " | " << format("%.2f", ratio) << " | " << format("%g", row.goal) << "x "
           << (met ? "met" : "NOT met") << " | "
           << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / row.run.seconds) << " | "
           << format("%.0f", static_cast<double>(row.references) / row.run.seconds) << " | "
