@@ -63,6 +63,13 @@ long long file_size(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+// The size of a file a run must have left, for the floor to write as much.
+std::string output_size(const std::string& name) {
+  long long size = file_size(name);
+  if (size < 0) die("no " + name + " after the run");
+  return std::to_string(size);
+}
+
 // Counts CR LF line ends: the number of records in a database file.
 unsigned long long count_line_ends(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
@@ -241,6 +248,9 @@ FileCalls probe_file_calls(const Options& options, ChildCommand command) {
     }
   }
   ::unlink(trace.c_str());
+  std::printf("%s: %d syncs, %d renames, %d locks in an untimed run\n",
+              command.program.substr(command.program.rfind('/') + 1).c_str(), calls.syncs,
+              calls.renames, calls.locks);
   return calls;
 }
 
@@ -307,7 +317,7 @@ Row time_converter(const Options& options, int layout) {
   row.goal = 1.5;
   against_floors(options, row, run, before_run,
                  {"converter", input, std::to_string(calls.work_bytes),
-                  std::to_string(file_size(options.work + "/" + database))});
+                  output_size(options.work + "/" + database)});
   unsigned long long records = count_line_ends(options.work + "/" + database);
   if (records != options.references) {
     std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
@@ -331,7 +341,7 @@ Row time_evaluator(const Options& options, const std::string& database) {
   row.safe_outputs = calls.safe_outputs(1);
   row.goal = 2.0;
   against_floors(options, row, run, before_run,
-                 {"evaluator", database, std::to_string(file_size(options.work + "/MAX.DAT"))});
+                 {"evaluator", database, output_size(options.work + "/MAX.DAT")});
   print_row(row);
   return row;
 }
