@@ -39,8 +39,9 @@ enum class Output {
 
 struct ChildCommand {
   std::string program;
-  std::vector<std::string> arguments;  // after the program's name
-  std::string directory;               // working directory of the child
+  std::vector<std::string> arguments;    // after the program's name
+  std::vector<std::string> environment;  // NAME=value, before the inherited ones
+  std::string directory;                 // working directory of the child
   // All of standard input. On a terminal the keys are typed once the
   // program has put the terminal into its raw mode.
   std::string keys;
@@ -140,6 +141,12 @@ inline ChildResult run_child(const ChildCommand& command) {
   for (const std::string& argument : command.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // The added entries first: a lookup takes the first of a name.
+  std::vector<char*> envp;
+  for (const std::string& entry : command.environment)
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  for (char** entry = environ; *entry != nullptr; ++entry) envp.push_back(*entry);
+  envp.push_back(nullptr);
 
   int broken_pipe[2] = {-1, -1};
   if (command.output == Output::kBrokenPipe) {
@@ -196,7 +203,7 @@ inline ChildResult run_child(const ChildCommand& command) {
     // shell, whatever the test runner did with SIGPIPE.
     ::signal(SIGPIPE, SIG_DFL);
     if (!command.directory.empty() && ::chdir(command.directory.c_str()) != 0) ::_exit(126);
-    ::execv(command.program.c_str(), argv.data());
+    ::execve(command.program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   if (broken_pipe[1] >= 0) ::close(broken_pipe[1]);

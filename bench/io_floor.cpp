@@ -3,12 +3,19 @@
 // the same files, with nothing computed. The benchmark sets the programs'
 // times against it.
 //
-//   quillon_io_floor converter INPUT WORK_BYTES DATABASE_BYTES
+//   quillon_io_floor converter passes|safe INPUT WORK_BYTES DATABASE_BYTES
 //     reads INPUT while it writes WORK_BYTES to a work file, reads the work
 //     file back while it writes DATABASE_BYTES, erases the work file
-//   quillon_io_floor evaluator DATABASE
-//     reads DATABASE and writes a report of 14 short lines
+//   quillon_io_floor evaluator passes|safe DATABASE REPORT_BYTES
+//     reads DATABASE while it writes REPORT_BYTES
+//
+// `safe` adds what a run that keeps the user's files safe must do besides:
+// the converter holds a lock on the working directory for the whole run and
+// creates its work file exclusively, and each output (the database file, the
+// report) is written under a temporary name, synced once and renamed onto its
+// name. `passes` writes the outputs in place and does none of that.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +25,11 @@
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr char kWork[] = "floor-work.tmp";
+constexpr char kOutputTemporary[] = "floor-output.tmp";
+// The benchmark removes this name before each run, as it removes the
+// programs' outputs, so that no run pays for freeing an earlier file.
+constexpr char kOutput[] = "floor-output.dat";
 
 [[noreturn]] void die(const char* what) {
   std::perror(what);
@@ -33,14 +45,19 @@ void write_all(int fd, const char* data, std::size_t size) {
   }
 }
 
-// Reads `from` to its end in blocks and writes `bytes` bytes to `to`, taken
+int create(const char* name, bool exclusive) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+  int fd = ::open(name, flags, 0666);
+  if (fd < 0) die(name);
+  return fd;
+}
+
+// Reads `from` to its end in blocks and writes `bytes` bytes to `out`, taken
 // from the blocks read (repeated when the source is the shorter).
-void copy_pass(const char* from, const char* to, unsigned long long bytes) {
+void copy_pass(const char* from, int out, unsigned long long bytes) {
   static char block[kBlock];
-  int in = ::open(from, O_RDONLY);
+  int in = ::open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) die(from);
-  int out = ::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (out < 0) die(to);
   unsigned long long written = 0;
   std::size_t last = 0;
   for (;;) {
@@ -58,24 +75,49 @@ void copy_pass(const char* from, const char* to, unsigned long long bytes) {
     write_all(out, block, take);
     written += take;
   }
-  if (::close(in) != 0 || ::close(out) != 0) die("close");
+  if (::close(in) != 0) die("close");
+}
+
+// One output pass: in place, or under a temporary name that is synced and
+// then renamed onto the output's name.
+void output_pass(const char* from, unsigned long long bytes, bool safe) {
+  int out = create(safe ? kOutputTemporary : kOutput, safe);
+  copy_pass(from, out, bytes);
+  if (safe && ::fsync(out) != 0) die("fsync");
+  if (::close(out) != 0) die("close");
+  if (safe && ::rename(kOutputTemporary, kOutput) != 0) die("rename");
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: quillon_io_floor converter passes|safe INPUT WORK_BYTES DATABASE_BYTES\n"
+               "       quillon_io_floor evaluator passes|safe DATABASE REPORT_BYTES\n");
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 5 && std::strcmp(argv[1], "converter") == 0) {
-    copy_pass(argv[2], "floor-work.tmp", std::strtoull(argv[3], nullptr, 10));
-    copy_pass("floor-work.tmp", "floor-database.tmp", std::strtoull(argv[4], nullptr, 10));
-    if (::unlink("floor-work.tmp") != 0) die("unlink");
+  if (argc < 3 || (std::strcmp(argv[2], "passes") != 0 && std::strcmp(argv[2], "safe") != 0)) {
+    return usage();
+  }
+  const bool safe = std::strcmp(argv[2], "safe") == 0;
+  if (argc == 6 && std::strcmp(argv[1], "converter") == 0) {
+    if (safe) {
+      // Held until the process ends, as a run holds its lock.
+      int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) die("lock");
+    }
+    int work = create(kWork, safe);
+    copy_pass(argv[3], work, std::strtoull(argv[4], nullptr, 10));
+    if (::close(work) != 0) die("close");
+    output_pass(kWork, std::strtoull(argv[5], nullptr, 10), safe);
+    if (::unlink(kWork) != 0) die("unlink");
     return 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "evaluator") == 0) {
-    copy_pass(argv[2], "floor-report.tmp", 14 * 48);
+  if (argc == 5 && std::strcmp(argv[1], "evaluator") == 0) {
+    output_pass(argv[3], std::strtoull(argv[4], nullptr, 10), safe);
     return 0;
   }
-  std::fprintf(stderr,
-               "usage: quillon_io_floor converter INPUT WORK_BYTES DATABASE_BYTES\n"
-               "       quillon_io_floor evaluator DATABASE\n");
-  return 2;
+  return usage();
 }

@@ -9,6 +9,8 @@
 // DIR of --build holds the built programs (converter/, evaluator/, bench/);
 // --work is a scratch directory for the inputs and outputs (several hundred
 // MB). Each time is the best of R runs.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +61,13 @@ struct Timing {
 long long file_size(const std::string& name) {
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// The size of a file a run must have left, for the floor to write as much.
+std::string output_size(const std::string& name) {
+  long long size = file_size(name);
+  if (size < 0) die("no " + name + " after the run");
+  return std::to_string(size);
 }
 
 // Counts CR LF line ends: the number of records in a database file.
@@ -103,6 +113,56 @@ std::string generate(const Options& options, int layout, unsigned long reference
   return path;
 }
 
+// ---- Options
+
+std::string absolute(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) die("cannot find " + path);
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
+Options parse_options(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i];
+    std::string value = argv[i + 1];
+    if (flag == "--build") {
+      options.build = value;
+    } else if (flag == "--work") {
+      options.work = value;
+    } else if (flag == "--references") {
+      options.references = std::strtoul(value.c_str(), nullptr, 10);
+    } else if (flag == "--repeat") {
+      options.repeat = std::max(1, std::atoi(value.c_str()));
+    } else if (flag == "--results") {
+      options.results = value;
+    } else {
+      die("unknown option " + flag);
+    }
+  }
+  if (options.build.empty() || options.work.empty() || argc % 2 == 0) {
+    die("usage: quillon_bench --build DIR --work DIR [--references N] [--repeat R] [--results "
+        "FILE]");
+  }
+  ::mkdir(options.work.c_str(), 0777);
+  // The runs start in the work directory: relative names would not hold there.
+  options.build = absolute(options.build);
+  options.work = absolute(options.work);
+  return options;
+}
+
+// ---- Runs
+
+// Removes files of the work directory that a run would otherwise meet:
+// replacing an earlier output of 40 MB frees its blocks, which costs more
+// than writing it (see bench/README.md), so every timed run, the programs'
+// and the floor's alike, starts without its outputs.
+void remove_outputs(const Options& options, std::initializer_list<std::string> names) {
+  for (const std::string& name : names) ::unlink((options.work + "/" + name).c_str());
+}
+
 void record_run(Timing& timing, const ChildCommand& command, const std::function<void()>& before) {
   if (before) before();
   // Earlier runs' files go to the disk now, not while this run is timed.
@@ -124,19 +184,6 @@ Timing best_of(int repeat, const ChildCommand& command,
   return timing;
 }
 
-// The program and its floor, run by turns so that both meet the same state
-// of the machine. The program runs first: its files give the floor's sizes.
-void against_floor(int repeat, const ChildCommand& run, const std::function<void()>& before_run,
-                   const std::function<ChildCommand()>& make_floor, Timing& run_timing,
-                   Timing& floor_timing) {
-  record_run(run_timing, run, before_run);
-  ChildCommand floor = make_floor();
-  for (int turn = 0; turn < repeat; ++turn) {
-    record_run(floor_timing, floor, {});
-    if (turn + 1 < repeat) record_run(run_timing, run, before_run);
-  }
-}
-
 ChildCommand converter_run(const Options& options, const std::string& input,
                            const std::string& output, int layout) {
   ChildCommand command;
@@ -156,19 +203,205 @@ ChildCommand evaluator_run(const Options& options, const std::string& input) {
   return command;
 }
 
-// Before a converter run: an empty temp1.dat with a second name, so that its
-// contents survive the erase at the end of the run (the program empties and
-// reuses the existing file) and the floor can copy as many bytes.
-void keep_work_file(const Options& options) {
-  std::string work = options.work + "/temp1.dat";
-  std::string kept = options.work + "/temp1.kept";
-  ::unlink(work.c_str());
-  ::unlink(kept.c_str());
-  std::FILE* file = std::fopen(work.c_str(), "wb");
-  if (file == nullptr || std::fclose(file) != 0 || ::link(work.c_str(), kept.c_str()) != 0) {
-    die("cannot prepare temp1.dat in " + options.work);
+ChildCommand floor_run(const Options& options, std::vector<std::string> arguments) {
+  ChildCommand floor;
+  floor.program = options.build + "/bench/quillon_io_floor";
+  floor.directory = options.work;
+  floor.arguments = std::move(arguments);
+  return floor;
+}
+
+// ---- Layout timing
+
+// What one untimed run of a program showed of its file calls, through the
+// probe preloaded into it (bench/file_call_probe.cpp).
+struct FileCalls {
+  long long work_bytes = -1;  // temp1.dat's size when it was erased
+  int syncs = 0;
+  int renames = 0;
+  int locks = 0;
+  // The floor makes the safe outputs' calls only when the program does:
+  // a sync and a rename per output.
+  bool safe_outputs(int outputs) const { return syncs >= outputs && renames >= outputs; }
+};
+
+FileCalls probe_file_calls(const Options& options, ChildCommand command) {
+  const std::string trace = options.work + "/file-calls.txt";
+  ::unlink(trace.c_str());
+  command.environment = {"LD_PRELOAD=" + options.build + "/bench/" + QUILLON_BENCH_PROBE,
+                         "QUILLON_FILE_CALL_PROBE=" + trace};
+  ChildResult result = quillon::bench::run_child(command);
+  if (!result.exited || result.status != 0) {
+    die(command.program + " failed (status " + std::to_string(result.status) +
+        "): " + result.error_output);
+  }
+  FileCalls calls;
+  std::ifstream in(trace);
+  std::string what;
+  while (in >> what) {
+    if (what == "erase") {
+      in >> calls.work_bytes;
+    } else {
+      calls.syncs += what == "sync";
+      calls.renames += what == "rename";
+      calls.locks += what == "lock";
+    }
+  }
+  ::unlink(trace.c_str());
+  std::printf("%s: %d syncs, %d renames, %d locks in an untimed run\n",
+              command.program.substr(command.program.rfind('/') + 1).c_str(), calls.syncs,
+              calls.renames, calls.locks);
+  return calls;
+}
+
+struct Row {
+  std::string program;
+  std::string input;
+  long long input_bytes = 0;
+  unsigned long long references = 0;
+  Timing run;
+  Timing floor_passes;  // the file passes only
+  Timing floor_safe;    // and the lock, sync and rename of the safe outputs
+  bool safe_outputs = false;
+  double goal = 0;
+  const Timing& floor() const { return safe_outputs ? floor_safe : floor_passes; }
+};
+
+// The program and both floors, run by turns so that all three meet the same
+// state of the machine.
+void against_floors(const Options& options, Row& row, const ChildCommand& run,
+                    const std::function<void()>& before_run,
+                    const std::vector<std::string>& floor_arguments) {
+  std::vector<std::string> passes = floor_arguments;
+  std::vector<std::string> safe = floor_arguments;
+  passes.insert(passes.begin() + 1, "passes");
+  safe.insert(safe.begin() + 1, "safe");
+  const ChildCommand floor_passes = floor_run(options, passes);
+  const ChildCommand floor_safe = floor_run(options, safe);
+  auto before_floor = [&] {
+    remove_outputs(options, {"floor-output.dat", "floor-output.tmp", "floor-work.tmp"});
+  };
+  for (int turn = 0; turn < options.repeat; ++turn) {
+    record_run(row.floor_passes, floor_passes, before_floor);
+    record_run(row.floor_safe, floor_safe, before_floor);
+    record_run(row.run, run, before_run);
   }
 }
+
+void print_row(const Row& row) {
+  std::printf("%-10s %-9s %.3f s (floor %.3f s; passes only %.3f s, safe outputs %.3f s)\n",
+              row.program.c_str(), row.input.c_str(), row.run.seconds, row.floor().seconds,
+              row.floor_passes.seconds, row.floor_safe.seconds);
+  std::fflush(stdout);
+}
+
+Row time_converter(const Options& options, int layout) {
+  const std::string number = std::to_string(layout);
+  const std::string input = "refs" + number + ".txt";
+  const std::string database = "OUT" + number + ".DAT";
+  generate(options, layout, options.references, 0, input);
+  const ChildCommand run = converter_run(options, input, "out" + number + ".dat", layout);
+  auto before_run = [&] { remove_outputs(options, {database, "temp1.dat"}); };
+
+  before_run();
+  const FileCalls calls = probe_file_calls(options, run);
+  if (calls.work_bytes < 0) {
+    die("the converter's erase of temp1.dat was not seen: is it linked statically?");
+  }
+  Row row;
+  row.program = "quillon255";
+  row.input = "layout " + number;
+  row.input_bytes = file_size(options.work + "/" + input);
+  row.references = options.references;
+  row.safe_outputs = calls.safe_outputs(1);
+  row.goal = 1.5;
+  against_floors(options, row, run, before_run,
+                 {"converter", input, std::to_string(calls.work_bytes),
+                  output_size(options.work + "/" + database)});
+  unsigned long long records = count_line_ends(options.work + "/" + database);
+  if (records != options.references) {
+    std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
+                 options.references);
+    row.run.ok = false;
+  }
+  print_row(row);
+  return row;
+}
+
+Row time_evaluator(const Options& options, const std::string& database) {
+  const ChildCommand run = evaluator_run(options, database);
+  auto before_run = [&] { remove_outputs(options, {"MAX.DAT"}); };
+  before_run();
+  const FileCalls calls = probe_file_calls(options, run);
+  Row row;
+  row.program = "yardlo";
+  row.input = database;
+  row.input_bytes = file_size(options.work + "/" + database);
+  row.references = count_line_ends(options.work + "/" + database);
+  row.safe_outputs = calls.safe_outputs(1);
+  row.goal = 2.0;
+  against_floors(options, row, run, before_run,
+                 {"evaluator", database, output_size(options.work + "/MAX.DAT")});
+  print_row(row);
+  return row;
+}
+
+std::vector<Row> time_layouts(const Options& options) {
+  std::printf("generating %lu references in each layout in %s\n", options.references,
+              options.work.c_str());
+  std::fflush(stdout);
+  std::vector<Row> rows;
+  for (int layout = 1; layout <= 3; ++layout) {
+    rows.push_back(time_converter(options, layout));
+    if (layout == 1) rows.push_back(time_evaluator(options, "OUT1.DAT"));
+  }
+  return rows;
+}
+
+// ---- Memory
+
+struct MemoryRow {
+  std::string what;
+  long small_kib;
+  long large_kib;
+};
+
+void write_long_line(const Options& options, const std::string& name) {
+  std::string path = options.work + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) die("cannot create " + path);
+  std::string block;
+  while (block.size() < (1u << 20)) block += "Velliner, A. 1990, Notes on river gravels\n";
+  block.resize(1u << 20);
+  for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), file);
+  if (std::fclose(file) != 0) die("cannot write " + path);
+}
+
+// The same peak for a small and a large input, and for one line of 100 MB
+// with bare LFs only.
+std::vector<MemoryRow> measure_memory(const Options& options) {
+  generate(options, 1, 0, 1000000, "mem1.txt");
+  generate(options, 1, 0, 100000000, "mem100.txt");
+  write_long_line(options, "line.txt");
+  // A failed run counts as no figure, which fails the goal.
+  auto peak = [&](const ChildCommand& command) {
+    Timing timing = best_of(1, command);
+    return timing.ok ? timing.peak_rss_kib : 0;
+  };
+  std::vector<MemoryRow> memory;
+  memory.push_back({"quillon255, 1 MB and 100 MB reference files",
+                    peak(converter_run(options, "mem1.txt", "mem1.dat", 1)),
+                    peak(converter_run(options, "mem100.txt", "mem100.dat", 1))});
+  memory.push_back({"yardlo, their database files", peak(evaluator_run(options, "MEM1.DAT")),
+                    peak(evaluator_run(options, "MEM100.DAT"))});
+  memory.push_back({"quillon255, 1 MB file and one 100 MB line (bare LFs)", memory[0].small_kib,
+                    peak(converter_run(options, "line.txt", "line.dat", 1))});
+  memory.push_back({"yardlo, 1 MB database file and one 100 MB line (bare LFs)",
+                    memory[1].small_kib, peak(evaluator_run(options, "line.txt"))});
+  return memory;
+}
+
+// ---- Console cost
 
 std::string first_line_of(const char* path, const char* key) {
   std::ifstream in(path);
@@ -211,15 +444,37 @@ struct Emulator {
 };
 #endif
 
-struct Row {
-  std::string program;
-  std::string input;
-  long long input_bytes;
-  unsigned long long references;
-  Timing run;
-  Timing floor;
-  double goal;
+struct ConsoleCost {
+  const char* terminal_kind;
+  Timing scripted;
+  Timing terminal;
 };
+
+// The same run in a terminal window, read by a terminal emulator, against
+// the scripted run with its screen output thrown away.
+ConsoleCost measure_console_cost(const Options& options) {
+  ConsoleCost cost{};
+  ChildCommand in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
+  in_terminal.output = Output::kTerminal;
+#ifdef QUILLON_BENCH_VTERM
+  cost.terminal_kind = "pseudo-terminal read by libvterm";
+  Emulator emulator;
+  in_terminal.on_terminal_output = [&](const char* bytes, std::size_t size) {
+    emulator.feed(bytes, size);
+  };
+#else
+  cost.terminal_kind = "pseudo-terminal, output drained";
+#endif
+  const ChildCommand by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
+  auto before = [&] { remove_outputs(options, {"OUT1.DAT", "temp1.dat"}); };
+  for (int turn = 0; turn < options.repeat; ++turn) {
+    record_run(cost.scripted, by_script, before);
+    record_run(cost.terminal, in_terminal, before);
+  }
+  return cost;
+}
+
+// ---- Report
 
 std::string format(const char* pattern, double value) {
   char text[64];
@@ -227,147 +482,64 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i];
-    std::string value = argv[i + 1];
-    if (flag == "--build") {
-      options.build = value;
-    } else if (flag == "--work") {
-      options.work = value;
-    } else if (flag == "--references") {
-      options.references = std::strtoul(value.c_str(), nullptr, 10);
-    } else if (flag == "--repeat") {
-      options.repeat = std::max(1, std::atoi(value.c_str()));
-    } else if (flag == "--results") {
-      options.results = value;
-    } else {
-      die("unknown option " + flag);
-    }
+bool report_timing(std::ostringstream& table, const std::vector<Row>& rows) {
+  table << "| program | input | MB | time (s) | I/O floor (s) | ratio | goal | MB/s | references/s "
+           "| peak RSS (MiB) | floor, passes only (s) | floor, safe outputs (s) | outputs synced "
+           "and renamed |\n"
+        << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+  bool all_met = true;
+  for (const Row& row : rows) {
+    double ratio = row.run.seconds / row.floor().seconds;
+    bool met = row.run.ok && row.floor().ok && ratio <= row.goal;
+    all_met = all_met && met;
+    table << "| " << row.program << " | " << row.input << " | "
+          << format("%.1f", static_cast<double>(row.input_bytes) / 1e6) << " | "
+          << format("%.3f", row.run.seconds) << " | " << format("%.3f", row.floor().seconds)
+          << " | " << format("%.2f", ratio) << " | " << format("%g", row.goal) << "x "
+          << (met ? "met" : "NOT met") << " | "
+          << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / row.run.seconds) << " | "
+          << format("%.0f", static_cast<double>(row.references) / row.run.seconds) << " | "
+          << format("%.1f", static_cast<double>(row.run.peak_rss_kib) / 1024.0) << " | "
+          << format("%.3f", row.floor_passes.seconds) << " | "
+          << format("%.3f", row.floor_safe.seconds) << " | " << (row.safe_outputs ? "yes" : "no")
+          << " |\n";
   }
-  if (options.build.empty() || options.work.empty() || argc % 2 == 0) {
-    die("usage: quillon_bench --build DIR --work DIR [--references N] [--repeat R] [--results "
-        "FILE]");
+  return all_met;
+}
+
+bool report_memory(std::ostringstream& table, const std::vector<MemoryRow>& memory) {
+  table << "\nPeak resident memory, small against large input (goal: the same within 1 MiB):\n\n"
+        << "| run | small (MiB) | large (MiB) | difference (MiB) | goal |\n"
+        << "|---|---:|---:|---:|---|\n";
+  bool all_met = true;
+  for (const MemoryRow& row : memory) {
+    double difference = static_cast<double>(row.large_kib - row.small_kib) / 1024.0;
+    bool met = row.small_kib > 0 && row.large_kib > 0 && difference <= 1.0;
+    all_met = all_met && met;
+    table << "| " << row.what << " | " << format("%.1f", static_cast<double>(row.small_kib) / 1024)
+          << " | " << format("%.1f", static_cast<double>(row.large_kib) / 1024) << " | "
+          << format("%+.2f", difference) << " | " << (met ? "met" : "NOT met") << " |\n";
   }
-  ::mkdir(options.work.c_str(), 0777);
-  const std::string floor_program = options.build + "/bench/quillon_io_floor";
+  return all_met;
+}
 
-  std::vector<Row> rows;
-  std::printf("generating %lu references in each layout in %s\n", options.references,
-              options.work.c_str());
-  std::fflush(stdout);
-  for (int layout = 1; layout <= 3; ++layout) {
-    std::string input = "refs" + std::to_string(layout) + ".txt";
-    std::string output = "out" + std::to_string(layout) + ".dat";
-    std::string database = options.work + "/OUT" + std::to_string(layout) + ".DAT";
-    generate(options, layout, options.references, 0, input);
+bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
+  double ratio = cost.terminal.seconds / cost.scripted.seconds;
+  bool met = cost.scripted.ok && cost.terminal.ok && ratio <= 2.0;
+  table << "\nConsole cost, quillon255 on layout 1 (goal: a terminal run at most about twice the "
+           "scripted run):\n\n"
+        << "| run | time (s) | ratio | goal |\n|---|---:|---:|---|\n"
+        << "| scripted, screen output to /dev/null | " << format("%.3f", cost.scripted.seconds)
+        << " | 1.00 | |\n"
+        << "| " << cost.terminal_kind << " | " << format("%.3f", cost.terminal.seconds) << " | "
+        << format("%.2f", ratio) << " | " << (met ? "met" : "NOT met") << " |\n";
+  return met;
+}
 
-    Row row{"quillon255",
-            "layout " + std::to_string(layout),
-            file_size(options.work + "/" + input),
-            options.references,
-            {},
-            {},
-            3.0};
-    against_floor(
-        options.repeat, converter_run(options, input, output, layout),
-        [&] { keep_work_file(options); },
-        [&] {
-          ChildCommand floor;
-          floor.program = floor_program;
-          floor.directory = options.work;
-          floor.arguments = {"converter", input,
-                             std::to_string(file_size(options.work + "/temp1.kept")),
-                             std::to_string(file_size(database))};
-          return floor;
-        },
-        row.run, row.floor);
-    unsigned long long records = count_line_ends(database);
-    if (records != options.references) {
-      std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
-                   options.references);
-      row.run.ok = false;
-    }
-    rows.push_back(row);
-    std::printf("%-10s %-9s %.3f s (floor %.3f s)\n", row.program.c_str(), row.input.c_str(),
-                row.run.seconds, row.floor.seconds);
-    std::fflush(stdout);
-
-    if (layout == 1) {
-      Row evaluation{"yardlo", "OUT1.DAT", file_size(database), records, {}, {}, 2.0};
-      against_floor(
-          options.repeat, evaluator_run(options, "OUT1.DAT"), {},
-          [&] {
-            ChildCommand floor;
-            floor.program = floor_program;
-            floor.directory = options.work;
-            floor.arguments = {"evaluator", "OUT1.DAT"};
-            return floor;
-          },
-          evaluation.run, evaluation.floor);
-      rows.push_back(evaluation);
-      std::printf("%-10s %-9s %.3f s (floor %.3f s)\n", evaluation.program.c_str(),
-                  evaluation.input.c_str(), evaluation.run.seconds, evaluation.floor.seconds);
-      std::fflush(stdout);
-    }
-  }
-
-  // Memory: the same peak for a small and a large input, and for one line
-  // of 100 MB with bare LFs only.
-  generate(options, 1, 0, 1000000, "mem1.txt");
-  generate(options, 1, 0, 100000000, "mem100.txt");
-  {
-    std::string path = options.work + "/line.txt";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) die("cannot create " + path);
-    std::string block;
-    while (block.size() < (1u << 20)) block += "Velliner, A. 1990, Notes on river gravels\n";
-    block.resize(1u << 20);
-    for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), file);
-    if (std::fclose(file) != 0) die("cannot write " + path);
-  }
-  struct MemoryRow {
-    std::string what;
-    long small_kib;
-    long large_kib;
-  };
-  std::vector<MemoryRow> memory;
-  auto peak = [&](const ChildCommand& command) { return best_of(1, command).peak_rss_kib; };
-  memory.push_back({"quillon255, 1 MB and 100 MB reference files",
-                    peak(converter_run(options, "mem1.txt", "mem1.dat", 1)),
-                    peak(converter_run(options, "mem100.txt", "mem100.dat", 1))});
-  memory.push_back({"yardlo, their database files", peak(evaluator_run(options, "MEM1.DAT")),
-                    peak(evaluator_run(options, "MEM100.DAT"))});
-  memory.push_back({"quillon255, 1 MB file and one 100 MB line (bare LFs)", memory[0].small_kib,
-                    peak(converter_run(options, "line.txt", "line.dat", 1))});
-  memory.push_back({"yardlo, 1 MB database file and one 100 MB line (bare LFs)",
-                    memory[1].small_kib, peak(evaluator_run(options, "line.txt"))});
-
-  // Console cost: the same run in a terminal window, read by a terminal
-  // emulator, against the scripted run with its screen output thrown away.
-  ChildCommand in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
-  in_terminal.output = Output::kTerminal;
-#ifdef QUILLON_BENCH_VTERM
-  const char* terminal_kind = "pseudo-terminal read by libvterm";
-  Emulator emulator;
-  in_terminal.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    emulator.feed(bytes, size);
-  };
-#else
-  const char* terminal_kind = "pseudo-terminal, output drained";
-#endif
-  Timing terminal;
-  Timing scripted;
-  const ChildCommand by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
-  for (int turn = 0; turn < options.repeat; ++turn) {
-    record_run(scripted, by_script, {});
-    record_run(terminal, in_terminal, {});
-  }
-
-  // Report.
+// Prints the tables, writes them to the results file; true when every goal
+// is met.
+bool report(const Options& options, const std::vector<Row>& rows,
+            const std::vector<MemoryRow>& memory, const ConsoleCost& console) {
   std::ostringstream table;
   std::time_t now = std::time(nullptr);
   char date[32];
@@ -377,59 +549,36 @@ int main(int argc, char** argv) {
         << "Machine: " << machine_description() << ".\n\n"
         << "Release build; " << options.references
         << " generated references per layout; each time is the best of " << options.repeat
-        << " runs, process start included; the I/O floor makes the same file passes with the "
-           "same bytes and blocks and computes nothing (`bench/io_floor.cpp`).\n\n"
-        << "| program | input | MB | time (s) | I/O floor (s) | ratio | goal | MB/s | references/s "
-           "| peak RSS (MiB) |\n"
-        << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
-  bool all_met = true;
-  for (const Row& row : rows) {
-    double ratio = row.run.seconds / row.floor.seconds;
-    bool met = row.run.ok && ratio <= row.goal;
-    all_met = all_met && met;
-    table << "| " << row.program << " | " << row.input << " | "
-          << format("%.1f", static_cast<double>(row.input_bytes) / 1e6) << " | "
-          << format("%.3f", row.run.seconds) << " | " << format("%.3f", row.floor.seconds) << " | "
-          << format("%.2f", ratio) << " | " << format("%.0f", row.goal) << "x "
-          << (met ? "met" : "NOT met") << " | "
-          << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / row.run.seconds) << " | "
-          << format("%.0f", static_cast<double>(row.references) / row.run.seconds) << " | "
-          << format("%.1f", static_cast<double>(row.run.peak_rss_kib) / 1024.0) << " |\n";
-  }
-  table << "\nPeak resident memory, small against large input (goal: the same within 1 MiB):\n\n"
-        << "| run | small (MiB) | large (MiB) | difference (MiB) | goal |\n"
-        << "|---|---:|---:|---:|---|\n";
-  for (const MemoryRow& row : memory) {
-    double difference = static_cast<double>(row.large_kib - row.small_kib) / 1024.0;
-    bool met = row.small_kib > 0 && row.large_kib > 0 && difference <= 1.0;
-    all_met = all_met && met;
-    table << "| " << row.what << " | " << format("%.1f", static_cast<double>(row.small_kib) / 1024)
-          << " | " << format("%.1f", static_cast<double>(row.large_kib) / 1024) << " | "
-          << format("%+.2f", difference) << " | " << (met ? "met" : "NOT met") << " |\n";
-  }
-  double terminal_ratio = terminal.seconds / scripted.seconds;
-  bool terminal_met = terminal.ok && terminal_ratio <= 2.0;
-  all_met = all_met && terminal_met;
-  table << "\nConsole cost, quillon255 on layout 1 (goal: a terminal run at most about twice the "
-           "scripted run):\n\n"
-        << "| run | time (s) | ratio | goal |\n|---|---:|---:|---|\n"
-        << "| scripted, screen output to /dev/null | " << format("%.3f", scripted.seconds)
-        << " | 1.00 | |\n"
-        << "| " << terminal_kind << " | " << format("%.3f", terminal.seconds) << " | "
-        << format("%.2f", terminal_ratio) << " | " << (terminal_met ? "met" : "NOT met") << " |\n";
-
+        << " runs, process start included, each run without the outputs of earlier runs; the "
+           "I/O floor makes the same file passes with the same bytes and blocks and computes "
+           "nothing (`bench/io_floor.cpp`). It adds the directory lock, the sync and the rename "
+           "of each output (\"safe outputs\") when the program makes them, as seen in an untimed "
+           "run; else the ratio is taken against the passes only.\n\n";
+  bool all_met = report_timing(table, rows);
+  all_met = report_memory(table, memory) && all_met;
+  all_met = report_console_cost(table, console) && all_met;
   if (!all_met) {
     table
         << "\nWhere a goal is not met, the profile in `bench/README.md` shows where the time goes "
            "and what would close the gap.\n";
   }
-  std::string report = table.str();
-  std::printf("\n%s", report.c_str());
+  std::string text = table.str();
+  std::printf("\n%s", text.c_str());
   if (!options.results.empty()) {
     std::ofstream out(options.results, std::ios::binary);
-    out << report;
+    out << text;
     if (!out) die("cannot write " + options.results);
     std::printf("\nwritten to %s\n", options.results.c_str());
   }
-  return all_met ? 0 : 3;
+  return all_met;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  const std::vector<Row> rows = time_layouts(options);
+  const std::vector<MemoryRow> memory = measure_memory(options);
+  const ConsoleCost console = measure_console_cost(options);
+  return report(options, rows, memory, console) ? 0 : 3;
 }
