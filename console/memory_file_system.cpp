@@ -80,7 +80,12 @@ std::string MemoryFileSystem::normalize(const std::string& name) {
     std::size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     std::string part = name.substr(start, end - start);
-    if (part != "." && !(part.empty() && start != 0)) {
+    std::size_t slash = result.find_last_of('/');
+    std::string last = slash == std::string::npos ? result : result.substr(slash + 1);
+    if (part == ".." && !result.empty() && last != ".." && result != "/") {
+      // No directory here is a link, so ".." takes the last part away.
+      result.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
+    } else if (part != "." && !(part.empty() && start != 0)) {
       if (!result.empty() && result != "/") result += '/';
       result += part.empty() ? "/" : part;
     }

@@ -1,5 +1,6 @@
 // Files held in memory, for tests and fuzzing. Names are compared after
-// dropping "./" parts, so "./a" and "a" are one file.
+// dropping "./" parts and taking "d/.." away, so "./a", "d/../a" and "a" are
+// one file.
 #pragma once
 
 #include <map>
