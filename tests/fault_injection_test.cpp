@@ -343,7 +343,8 @@ TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
     EXPECT_EQ(result.status, 0);
     struct stat info;
     ASSERT_EQ(::lstat("MAX.DAT", &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link itself was replaced";
+    // (Read only once it is a regular file: /dev/full reads without end.)
+    ASSERT_TRUE(S_ISREG(info.st_mode)) << "the link itself was replaced";
     EXPECT_NE(read_file("MAX.DAT").find("FOR DATABASE FILE OUT.DAT:"), std::string::npos);
   }
   EXPECT_EQ(read_file("victim"), "someone else's file\r\n");

@@ -223,15 +223,19 @@ TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
   write_file("refs.txt", kReferences);
   std::filesystem::create_directory("sub");
   write_file("sub/real.dat", kEarlier);
-  ASSERT_EQ(::chmod("sub/real.dat", 0640), 0);
+  // Permissions the usual mask would narrow for a new file.
+  ASSERT_EQ(::chmod("sub/real.dat", 0666), 0);
   std::filesystem::create_symlink("sub/real.dat", "OUT.DAT");
   MemoryScreen screen;
-  ASSERT_EQ(run_real_converter("refs.txt\rout.dat\r1ab", screen), 0);
+  const mode_t mask = ::umask(022);
+  const int status = run_real_converter("refs.txt\rout.dat\r1ab", screen);
+  ::umask(mask);
+  ASSERT_EQ(status, 0);
   EXPECT_TRUE(std::filesystem::is_symlink("OUT.DAT")) << "the link stays a link";
   EXPECT_EQ(read_file("sub/real.dat"), kDatabase);
   struct stat info;
   ASSERT_EQ(::stat("sub/real.dat", &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file's permissions are kept";
+  EXPECT_EQ(info.st_mode & 0777, 0666u) << "the replaced file's permissions are kept";
   EXPECT_EQ(names_in("sub"), std::vector<std::string>{"real.dat"});
   EXPECT_EQ(names_in("."), (std::vector<std::string>{"OUT.DAT", "refs.txt", "sub"}));
 }
