@@ -279,6 +279,20 @@ TEST(RealWorkFile, ALinkOrFileByItsNameIsReplacedAnythingElseRefused) {
   }
 }
 
+TEST(RealOutputs, AMissingDirectoryOrAFifoWithoutReaderIsReportedAtCreatingTheOutput) {
+  WorkingDirectory directory;
+  write_file("refs.txt", kReferences);
+  MemoryScreen missing;
+  EXPECT_EQ(run_real_converter("refs.txt\rNONE/out.dat\r1ab", missing), 3);
+  EXPECT_EQ(missing.trimmed_row(16), "Runtime error 003 at creating NONE/OUT.DAT.");
+  // A FIFO the user names is written into, but nobody reads it: no wait.
+  ASSERT_EQ(::mkfifo("PIPE", 0666), 0);
+  MemoryScreen fifo;
+  EXPECT_EQ(run_real_converter("refs.txt\rpipe\r1ab", fifo), 5);
+  EXPECT_EQ(fifo.trimmed_row(16), "Runtime error 005 at creating PIPE.");
+  EXPECT_EQ(names_in("."), (std::vector<std::string>{"PIPE", "refs.txt", "temp1.dat"}));
+}
+
 TEST(RealOutputs, AReadOnlyDirectoryIsReportedAtCreatingTheOutput) {
   if (::geteuid() == 0) GTEST_SKIP() << "as root, a directory without write permission is written";
   WorkingDirectory directory;
