@@ -52,7 +52,7 @@ void restore_terminal() {
 }
 
 void on_interrupt(int) {
-  // Ctrl-Break: ^C and a line end, status 255, nothing cleaned up.
+  // Ctrl-Break: ^C and a line end, status 255; only the output's temporary goes.
   write_all(saved.output_fd, "^C\r\n", 4);
   restore_terminal();
   remove_interrupted_file();
