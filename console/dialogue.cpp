@@ -12,6 +12,12 @@ constexpr int kProgressRow = 10;
 constexpr int kProgressLabelColumn = 15;
 constexpr int kProgressNumberWidth = 4;
 constexpr int kRepromptColumn = 39;
+
+[[noreturn]] void end_refusal(Console& console) {
+  console.write("    NO FILE WAS OPENED OR CHANGED.");
+  console.line_end();
+  throw ProgramExit{kNameConflictStatus};
+}
 }  // namespace
 
 void pause(Console& console, int column, int row, std::string_view message) {
@@ -51,9 +57,17 @@ void refuse_names(Console& console, std::string_view kind, std::string_view name
   console.write(other);
   console.write("\"");
   console.line_end();
-  console.write("    NO FILE WAS OPENED OR CHANGED.");
+  end_refusal(console);
+}
+
+void refuse_file_in_use(Console& console, std::string_view role, std::string_view name) {
+  console.write("==> ");
+  console.write(role);
+  console.write(" \"");
+  console.write(name);
+  console.write("\" IS IN USE BY ANOTHER RUN");
   console.line_end();
-  throw ProgramExit{kNameConflictStatus};
+  end_refusal(console);
 }
 
 void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }

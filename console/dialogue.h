@@ -38,6 +38,12 @@ inline constexpr int kNameConflictStatus = 1;
 [[noreturn]] void refuse_names(Console& console, std::string_view kind, std::string_view name,
                                std::string_view role, std::string_view other);
 
+// Ends the run before any file is touched because another run holds the
+// file: writes `==> ROLE "NAME" IS IN USE BY ANOTHER RUN` and that nothing
+// was changed.
+[[noreturn]] void refuse_file_in_use(Console& console, std::string_view role,
+                                     std::string_view name);
+
 // Sets every position of the reference buffer to a blank.
 void blank_fill(std::span<char> buffer);
 

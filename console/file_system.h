@@ -16,8 +16,34 @@ class RawFile {
   virtual long read(char* buffer, std::size_t size) = 0;
   // Writes up to `size` bytes; returns the count written or -errno.
   virtual long write(const char* data, std::size_t size) = 0;
+  // Puts what was written on the disk. Returns 0 or an errno; 0 also for a
+  // file that has no disk to sync (a device, a pipe).
+  virtual int sync() = 0;
   // Returns 0 or an errno. The file is released either way.
   virtual int close() = 0;
+};
+
+// Held while it lives; the system also drops it when the process dies.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+// What a name is, looked at without following a link.
+enum class FileKind { kMissing, kRegular, kLink, kDirectory, kOther };
+
+struct FileFacts {
+  FileKind kind = FileKind::kMissing;
+  unsigned mode = 0;     // permission bits of an existing file
+  bool writable = true;  // false: a file by this name may not be written
+};
+
+// How a new file is made.
+struct NewFile {
+  unsigned mode = 0666;  // permission bits (the process's mask applies to the default)
+  bool exact_mode = false;
+  // A temporary of this run: removed if a signal ends the process first.
+  bool temporary = false;
 };
 
 class FileSystem {
@@ -25,12 +51,35 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens an existing file for reading. Returns 0 or an errno.
   virtual int open_for_reading(const std::string& name, std::unique_ptr<RawFile>& file) = 0;
-  // Creates a file for writing; an existing one is emptied.
-  virtual int create(const std::string& name, std::unique_ptr<RawFile>& file) = 0;
+  // Opens an existing file that is not a regular one (a device, a FIFO) for
+  // writing, without waiting for a reader.
+  virtual int open_for_writing(const std::string& name, std::unique_ptr<RawFile>& file) = 0;
+  // Makes a new regular file; EEXIST when anything (a link too) has the name.
+  virtual int create(const std::string& name, const NewFile& how,
+                     std::unique_ptr<RawFile>& file) = 0;
   virtual int erase(const std::string& name) = 0;
-  // Whether the two names denote the same file: the same file where it
-  // exists, else the same name in the same directory.
+  // Gives `from` the name `to`, replacing what `to` named, and makes the
+  // change last.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Never follows a link; a missing name is not an error.
+  virtual int look_up(const std::string& name, FileFacts& facts) = 0;
+  // The name that `name` finally leads to, its links followed (a dangling
+  // one to the name it points at); `name` itself when it is no link.
+  virtual int resolve(const std::string& name, std::string& target) = 0;
+  // Whether the two names denote the same file: the same file where both
+  // exist (a link is a file of its own here), else the same name in the
+  // same directory.
   virtual bool same_file(const std::string& a, const std::string& b) = 0;
+  // Takes the lock of the directory that holds `name`, without waiting;
+  // EWOULDBLOCK when another process holds it.
+  virtual int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) = 0;
 };
+
+// What the name will finally denote; the name as typed when that cannot be
+// found out (the later open then reports why).
+inline std::string final_name(FileSystem& files, const std::string& name) {
+  std::string target;
+  return files.resolve(name, target) == 0 ? target : name;
+}
 
 }  // namespace quillon

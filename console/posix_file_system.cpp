@@ -1,10 +1,15 @@
 #include "console/posix_file_system.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "console/interrupt_cleanup.h"
 
 namespace quillon {
 
@@ -33,6 +38,15 @@ class PosixFile : public RawFile {
     }
   }
 
+  int sync() override {
+    while (::fsync(fd_) != 0) {
+      // A device or a pipe has nothing to sync.
+      if (errno == EINVAL || errno == EROFS) return 0;
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
   int close() override {
     int fd = fd_;
     fd_ = -1;
@@ -43,11 +57,27 @@ class PosixFile : public RawFile {
   int fd_;
 };
 
-int open_file(const std::string& name, int flags, std::unique_ptr<RawFile>& file) {
+class DirectoryLock : public FileLock {
+ public:
+  explicit DirectoryLock(int fd) : fd_(fd) {}
+  ~DirectoryLock() override { ::close(fd_); }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+int open_descriptor(const std::string& name, int flags, unsigned mode) {
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int open_file(const std::string& name, int flags, std::unique_ptr<RawFile>& file) {
+  int fd = open_descriptor(name, flags, 0666);
   if (fd < 0) return errno;
   file = std::make_unique<PosixFile>(fd);
   return 0;
@@ -65,7 +95,47 @@ void split(const std::string& name, std::string& directory, std::string& last) {
   }
 }
 
+// Makes a rename in `directory` last across a crash.
+int sync_directory(const std::string& directory) {
+  int fd = open_descriptor(directory, O_RDONLY | O_DIRECTORY, 0);
+  // A directory that may be written but not read cannot be opened to be
+  // synced; the rename stands all the same.
+  if (fd < 0) return errno == EACCES || errno == EPERM ? 0 : errno;
+  int error = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) error = errno;
+    break;
+  }
+  ::close(fd);
+  return error;
+}
+
+// The signals whose handlers remove the temporary, held off while it is
+// made and registered, so that none finds it made and unregistered.
+class TerminatingSignalsHeld {
+ public:
+  TerminatingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal_number);
+    ::sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TerminatingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
+  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+constexpr int kMostLinks = 40;  // as the system allows in one lookup
+
 }  // namespace
+
+PosixFileSystem::~PosixFileSystem() {
+  if (!temporary_.empty()) forget_interrupted_file();
+}
 
 int PosixFileSystem::open_for_reading(const std::string& name, std::unique_ptr<RawFile>& file) {
   int error = open_file(name, O_RDONLY, file);
@@ -79,18 +149,125 @@ int PosixFileSystem::open_for_reading(const std::string& name, std::unique_ptr<R
   return 0;
 }
 
-int PosixFileSystem::create(const std::string& name, std::unique_ptr<RawFile>& file) {
-  return open_file(name, O_WRONLY | O_CREAT | O_TRUNC, file);
+int PosixFileSystem::open_for_writing(const std::string& name, std::unique_ptr<RawFile>& file) {
+  // A FIFO without a reader fails at once (ENXIO) instead of waiting; the
+  // writes after that may wait as writes to a device do.
+  int fd = open_descriptor(name, O_WRONLY | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) return errno;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  file = std::make_unique<PosixFile>(fd);
+  return 0;
+}
+
+int PosixFileSystem::create(const std::string& name, const NewFile& how,
+                            std::unique_ptr<RawFile>& file) {
+  // O_EXCL: never through a link and never an existing FIFO or device, so
+  // the open cannot wait.
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  std::optional<TerminatingSignalsHeld> held;
+  if (how.temporary) held.emplace();
+  int fd = open_descriptor(name, flags, how.mode & 0777);
+  if (fd < 0) return errno;
+  // The mask applies to the mode of open(); a kept mode is set as it was.
+  if (how.exact_mode && ::fchmod(fd, static_cast<mode_t>(how.mode & 0777)) != 0) {
+    int error = errno;
+    ::close(fd);
+    ::unlink(name.c_str());
+    return error;
+  }
+  if (how.temporary) {
+    forget_interrupted_file();
+    temporary_ = name;
+    remove_if_interrupted(temporary_.c_str());
+  }
+  file = std::make_unique<PosixFile>(fd);
+  return 0;
+}
+
+void PosixFileSystem::forget_temporary(const std::string& name) {
+  if (!temporary_.empty() && name == temporary_) {
+    forget_interrupted_file();
+    temporary_.clear();
+  }
 }
 
 int PosixFileSystem::erase(const std::string& name) {
-  return ::unlink(name.c_str()) == 0 ? 0 : errno;
+  int error = ::unlink(name.c_str()) == 0 ? 0 : errno;
+  forget_temporary(name);
+  return error;
+}
+
+int PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  forget_temporary(from);
+  std::string directory, last;
+  split(to, directory, last);
+  return sync_directory(directory);
+}
+
+int PosixFileSystem::look_up(const std::string& name, FileFacts& facts) {
+  facts = FileFacts{};
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  facts.mode = static_cast<unsigned>(info.st_mode & 07777);
+  if (S_ISREG(info.st_mode)) {
+    facts.kind = FileKind::kRegular;
+    // Permission and the immutable flag, as opening it for writing would see them.
+    facts.writable = ::access(name.c_str(), W_OK) == 0 ||
+                     (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY);
+  } else if (S_ISLNK(info.st_mode)) {
+    facts.kind = FileKind::kLink;
+  } else if (S_ISDIR(info.st_mode)) {
+    facts.kind = FileKind::kDirectory;
+  } else {
+    facts.kind = FileKind::kOther;
+  }
+  return 0;
+}
+
+int PosixFileSystem::resolve(const std::string& name, std::string& target) {
+  std::string current = name;
+  for (int links = 0;; ++links) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0) {
+      if (errno != ENOENT) return errno;
+      break;
+    }
+    if (!S_ISLNK(info.st_mode)) break;
+    if (links == kMostLinks) return ELOOP;
+    // The size lstat gives may be 0 (as in /proc); grow until it fits.
+    std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 64) + 1, '\0');
+    for (;;) {
+      ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+      if (length < 0) return errno;
+      if (static_cast<std::size_t>(length) < text.size()) {
+        text.resize(static_cast<std::size_t>(length));
+        break;
+      }
+      text.resize(text.size() * 2);
+    }
+    // A relative link leads from the directory that holds it.
+    std::size_t slash = current.find_last_of('/');
+    if (text.front() == '/' || slash == std::string::npos) {
+      current = std::move(text);
+    } else {
+      current.resize(slash + 1);
+      current += text;
+    }
+  }
+  target = std::move(current);
+  return 0;
 }
 
 bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
   struct stat info_a, info_b;
-  bool a_exists = ::stat(a.c_str(), &info_a) == 0;
-  bool b_exists = ::stat(b.c_str(), &info_b) == 0;
+  bool a_exists = ::lstat(a.c_str(), &info_a) == 0;
+  bool b_exists = ::lstat(b.c_str(), &info_b) == 0;
   if (a_exists && b_exists) return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
   if (a_exists || b_exists) return false;
   std::string directory_a, last_a, directory_b, last_b;
@@ -101,6 +278,21 @@ bool PosixFileSystem::same_file(const std::string& a, const std::string& b) {
     return directory_a == directory_b;
   }
   return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+}
+
+int PosixFileSystem::lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) {
+  std::string directory, last;
+  split(name, directory, last);
+  int fd = open_descriptor(directory, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return errno;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  lock = std::make_unique<DirectoryLock>(fd);
+  return 0;
 }
 
 }  // namespace quillon

@@ -42,6 +42,7 @@ int run_error_code(int system_error, Operation operation) {
     case Operation::kOpen:
     case Operation::kCreate:
     case Operation::kErase:
+    case Operation::kLock:
       return 5;
   }
   return 5;
@@ -63,6 +64,8 @@ const char* verb(Operation operation) {
       return "closing ";
     case Operation::kErase:
       return "erasing ";
+    case Operation::kLock:
+      return "locking ";
     case Operation::kConsole:
       return "";
   }

@@ -8,7 +8,7 @@ namespace quillon {
 
 // What was being done when an operation failed; chooses the error number
 // where the system error alone does not decide it.
-enum class Operation { kOpen, kCreate, kRead, kWrite, kClose, kErase, kConsole };
+enum class Operation { kOpen, kCreate, kRead, kWrite, kClose, kErase, kLock, kConsole };
 
 // A failed file or console operation. Carries the classic run-time error
 // number (it becomes the exit status) and a readable place.

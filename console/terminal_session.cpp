@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "console/interrupt_cleanup.h"
+
 namespace quillon {
 
 namespace {
@@ -58,14 +60,16 @@ void restore_terminal() {
 }
 
 void on_interrupt(int) {
-  // Ctrl-Break: ^C and a line end, status 255, nothing cleaned up.
+  // Ctrl-Break: ^C and a line end, status 255; only the output's temporary goes.
   write_all(saved.output_fd, "^C\r\n", 4);
   restore_terminal();
+  remove_interrupted_file();
   ::_exit(255);
 }
 
 void on_termination(int signal_number) {
   restore_terminal();
+  remove_interrupted_file();
   // Die of the same signal, so that the parent sees why. It is blocked
   // while this handler runs and strikes as soon as it returns.
   ::signal(signal_number, SIG_DFL);
@@ -107,6 +111,7 @@ TerminalSession::TerminalSession(int input_fd, int output_fd) {
   saved.output_fd = output_fd;
   saved.raw = 0;
   ::signal(SIGPIPE, SIG_IGN);  // a closed output is a write error, not a silent death
+  ::signal(SIGXFSZ, SIG_IGN);  // so is a file grown past its size limit
   bool terminal = ::isatty(input_fd) && ::tcgetattr(input_fd, &saved.settings) == 0;
   // Handlers first, so that no signal finds the terminal raw and nobody to
   // restore it.

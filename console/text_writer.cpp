@@ -10,10 +10,34 @@
 namespace quillon {
 
 void TextWriter::create(FileSystem& files, const std::string& name) {
-  name_ = name;
+  FileFacts facts;
+  int error = files.look_up(name, facts);
+  if (error == 0) {
+    switch (facts.kind) {
+      case FileKind::kMissing:
+        break;
+      case FileKind::kRegular:
+      case FileKind::kLink:
+        error = files.erase(name);
+        break;
+      case FileKind::kDirectory:
+        error = EISDIR;
+        break;
+      case FileKind::kOther:
+        // A FIFO or a device: another user could read or feed it.
+        error = EEXIST;
+        break;
+    }
+  }
+  // Exclusive: a name planted again since it was removed is refused too.
   std::unique_ptr<RawFile> file;
-  int error = files.create(name, file);
+  if (error == 0) error = files.create(name, NewFile{}, file);
   if (error != 0) fail(error, Operation::kCreate, name);
+  adopt(std::move(file), name);
+}
+
+void TextWriter::adopt(std::unique_ptr<RawFile> file, const std::string& name) {
+  name_ = name;
   file_ = std::move(file);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kCapacity);
   length_ = 0;
@@ -25,6 +49,18 @@ void TextWriter::close() {
   int error = file_->close();
   file_.reset();
   if (error != 0) fail(error, Operation::kClose, name_);
+}
+
+void TextWriter::close_synced() {
+  if (!file_) fail(EBADF, Operation::kClose, name_);
+  write_block();
+  if (int error = file_->sync()) fail(error, Operation::kClose, name_);
+  close();
+}
+
+void TextWriter::abandon() {
+  file_.reset();
+  length_ = 0;
 }
 
 void TextWriter::write_across_blocks(std::string_view text) {

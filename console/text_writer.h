@@ -20,10 +20,19 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates the file, or empties an existing one; a failure is a run-time stop.
+  // Creates the file as a new one of this run: a regular file or a link of
+  // that name is removed first (the link, never what it leads to); anything
+  // else by that name is refused as a directory is. A failure is a run-time
+  // stop.
   void create(FileSystem& files, const std::string& name);
+  // Writes into a file opened elsewhere; `name` is the one failures report.
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name);
   // Writes what is buffered and closes the file.
   void close();
+  // Writes what is buffered, puts it on the disk and closes the file.
+  void close_synced();
+  // Lets the file go without writing what is buffered (an early stop).
+  void abandon();
   bool is_open() const { return file_ != nullptr; }
 
   void put(char c) {

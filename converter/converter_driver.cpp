@@ -1,10 +1,13 @@
 #include "converter/converter_driver.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "console/dialogue.h"
 #include "console/program_run.h"
+#include "console/replaced_output.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "converter/paragraph_reader.h"
@@ -18,10 +21,12 @@ constexpr char kIntermediateName[] = "temp1.dat";
 
 // Everything the run holds from start to end.
 struct ConverterState {
+  // First, so that it is let go last.
+  std::unique_ptr<FileLock> work_lock;
   TextReader references;
   TextWriter intermediate_out;
   TextReader intermediate_in;
-  TextWriter database;
+  ReplacedOutput database;
   std::string input_name;
   std::string output_name;
   std::int64_t count = 0;  // references read; later the records to write
@@ -37,16 +42,21 @@ void show_welcome(Console& console) {
   console.line_end();
 }
 
-// Refuses names by which creating one file would empty another that the run
-// needs. Files are compared by identity, not by spelling.
+// Refuses names by which writing one file would replace another that the
+// run needs. Files are compared by identity, not by spelling, and by what the
+// names finally lead to: the output and the input through their links, a
+// dangling one included; temp1.dat as the name itself, which the run
+// replaces without following it.
 void check_names(Console& console, FileSystem& files, const ConverterState& state) {
-  if (files.same_file(state.output_name, state.input_name)) {
+  const std::string output = final_name(files, state.output_name);
+  const std::string input = final_name(files, state.input_name);
+  if (files.same_file(output, input)) {
     refuse_names(console, "OUTPUT FILE", state.output_name, "THE INPUT FILE", state.input_name);
   }
-  if (files.same_file(state.output_name, kIntermediateName)) {
+  if (files.same_file(output, kIntermediateName)) {
     refuse_names(console, "OUTPUT FILE", state.output_name, "THE WORK FILE", kIntermediateName);
   }
-  if (files.same_file(state.input_name, kIntermediateName)) {
+  if (files.same_file(input, kIntermediateName)) {
     refuse_names(console, "INPUT FILE", state.input_name, "THE WORK FILE", kIntermediateName);
   }
 }
@@ -63,9 +73,14 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   check_names(console, files, state);
+  // One converter per directory, since they would share temp1.dat. The
+  // system drops the lock when a run dies, however it dies.
+  int error = files.lock_directory(kIntermediateName, state.work_lock);
+  if (error == EWOULDBLOCK) refuse_file_in_use(console, "THE WORK FILE", kIntermediateName);
+  if (error != 0) fail(error, Operation::kLock, kIntermediateName);
   state.references.open(files, state.input_name);
   state.intermediate_out.create(files, kIntermediateName);
-  state.database.create(files, state.output_name);
+  state.database.create(files, state.output_name, ReplacedOutput::Links::kFollow);
 }
 
 char choose_layout(Console& console) {
@@ -100,7 +115,6 @@ void show_final_screen(Console& console, const ConverterState& state, std::int64
 void clean_up(FileSystem& files, ConverterState& state) {
   state.references.close();
   state.intermediate_in.close();
-  state.database.close();
   int error = files.erase(kIntermediateName);
   if (error != 0) fail(error, Operation::kErase, kIntermediateName);
 }
@@ -126,9 +140,11 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   console.clear_screen();
   const std::int64_t last = state.count;
   for (std::int64_t number = 1; number <= last; ++number) {
-    rewrite_reference(console, number, state.database, state.intermediate_in, field_limit);
-    if (number == last) show_final_screen(console, state, number);
+    rewrite_reference(console, number, state.database.writer(), state.intermediate_in, field_limit);
   }
+  // On the disk and under its name before the final screen says it is ready.
+  state.database.commit();
+  if (last >= 1) show_final_screen(console, state, last);
 
   clean_up(files, state);
   console.clear_screen();

@@ -6,6 +6,7 @@
 
 #include "console/dialogue.h"
 #include "console/program_run.h"
+#include "console/replaced_output.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "evaluator/max_report.h"
@@ -21,7 +22,7 @@ constexpr char kReportName[] = "MAX.DAT";
 // Everything the run holds from start to end.
 struct EvaluatorState {
   TextReader database;
-  TextWriter report;
+  ReplacedOutput report;
   std::string input_name;
   // Records taken so far; during an evaluation, that record's number.
   std::int64_t count = 0;
@@ -39,10 +40,12 @@ void show_welcome(Console& console) {
   console.line_end();
 }
 
-// Creating the report by a name that denotes the input would empty the input
-// before it is read. Files are compared by identity, not by spelling.
+// Writing the report by a name that denotes the input would replace the
+// input. Files are compared by identity, not by spelling: the input by what
+// its links lead to, MAX.DAT as the name itself, which is replaced without
+// following it.
 void check_name(Console& console, FileSystem& files, const std::string& input_name) {
-  if (files.same_file(input_name, kReportName)) {
+  if (files.same_file(final_name(files, input_name), kReportName)) {
     refuse_names(console, "INPUT FILE", input_name, "THE REPORT FILE", kReportName);
   }
 }
@@ -55,7 +58,7 @@ void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
   check_name(console, files, state.input_name);
   // The database file first: if it cannot be opened, MAX.DAT stays as it was.
   state.database.open(files, state.input_name);
-  state.report.create(files, kReportName);
+  state.report.create(files, kReportName, ReplacedOutput::Links::kReplace);
 }
 
 // The end-of-text test before each record. It passes over empty lines, so
@@ -90,10 +93,7 @@ void show_final_screen(Console& console, const EvaluatorState& state) {
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 
-void clean_up(EvaluatorState& state) {
-  state.database.close();
-  state.report.close();
-}
+void clean_up(EvaluatorState& state) { state.database.close(); }
 
 int evaluate(Console& console, FileSystem& files) {
   EvaluatorState state;
@@ -112,7 +112,9 @@ int evaluate(Console& console, FileSystem& files) {
     keep_maxima(state);
   }
 
-  write_max_report(state.report, state.input_name, state.maxima, state.holders);
+  write_max_report(state.report.writer(), state.input_name, state.maxima, state.holders);
+  // On the disk and under its name before the final screen says it is ready.
+  state.report.commit();
   show_final_screen(console, state);
   clean_up(state);
   console.clear_screen();

@@ -294,12 +294,16 @@ TEST(EvaluatorFailures, StopsLeaveMaxDatUntouchedOrUnwritten) {
     flow.files.make_read_only("MAX.DAT");
     EXPECT_EQ(flow.run("db\r"), 2);
   }
-  // Ctrl-Break at the last pause: the report stays in its buffer, unwritten.
+  // Ctrl-Break at the last pause: the report was on the disk, whole, before
+  // the final screen said it was ready.
   {
     Flow flow;
     flow.files.set_file("db", kTwoRecords);
+    flow.files.set_file("MAX.DAT", "old report");
     EXPECT_EQ(flow.run("db\r"), 255);
-    EXPECT_EQ(flow.files.contents("MAX.DAT"), "");
+    EXPECT_EQ(lines_of(flow.files.contents("MAX.DAT")).size(), 14u);
+    EXPECT_TRUE(flow.files.synced("MAX.DAT"));
+    EXPECT_EQ(flow.files.file_count(), 2u) << "no temporary is left";
     EXPECT_EQ(flow.screen.trimmed_row(21), "      Press any key to exit to DOS . . . ^C");
   }
 }

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,13 +60,25 @@ Fault fault_for(FileOperation operation) {
       return {EIO, 100, "reading"};  // disk read error
     case FileOperation::kWrite:
       return {ENOSPC, 101, "writing"};  // disk write error
+    case FileOperation::kSync:
+      return {EIO, 101, "closing"};
     case FileOperation::kClose:
       return {EIO, 101, "closing"};
     case FileOperation::kErase:
       return {EACCES, 5, "erasing"};
+    case FileOperation::kRename:
+      return {EACCES, 5, "closing"};  // putting the output in place ends its closing
+    case FileOperation::kLookUp:
+      return {EACCES, 5, "creating"};
+    case FileOperation::kResolve:
+      return {ELOOP, 3, "creating"};  // path not found
+    case FileOperation::kLock:
+      return {ENOLCK, 5, "locking"};
   }
   return {EIO, 0, ""};
 }
+
+bool is_temporary(const std::string& name) { return name.find(".partial-") != std::string::npos; }
 
 // The screen as one text, rows side by side, so that a report that wrapped
 // past column 80 reads as one.
@@ -81,8 +96,8 @@ struct Outcome {
 template <typename Run>
 Outcome run_with(FaultInjectingFileSystem& files, const std::string& keys, Run run) {
   MemoryScreen screen;
-  ScriptedKeyboard keyboard(keys);
-  Console console(screen, keyboard);
+  ScriptedKeyboard keys_typed(keys);
+  Console console(screen, keys_typed);
   int status = run(console, files);
   return {status, screen_text(screen)};
 }
@@ -91,25 +106,62 @@ int run_converter_255(Console& console, FileSystem& files) {
   return run_converter(console, files, 255);
 }
 
+// What a run meets: the input, an earlier output of the same name, a report
+// and a work file left by earlier runs.
+struct Scene {
+  std::string input_name;
+  std::string input;
+  std::string output_name;  // the file the run replaces
+  std::string keys;
+  void set_up(MemoryFileSystem& memory) const {
+    memory.set_file(input_name, input);
+    memory.set_file("MAX.DAT", "an older report");
+    if (output_name != "MAX.DAT") memory.set_file(output_name, "older records\r\n");
+    memory.set_file("temp1.dat", "left by a killed run");
+  }
+  const std::string& earlier_output() const {
+    static const std::string report = "an older report", records = "older records\r\n";
+    return output_name == "MAX.DAT" ? report : records;
+  }
+};
+
+// The place the report names for a failure of event `k` (from 1) of the
+// run without a fault: a temporary's failures are the output's, and
+// removing a file to create it anew is part of creating it.
+std::string expected_place(const FaultInjectingFileSystem& clean, std::uint64_t k,
+                           const Scene& scene) {
+  const std::vector<FileEvent>& events = clean.events();
+  const FileEvent& event = events[k - 1];
+  const char* verb = fault_for(event.operation).verb;
+  if (event.operation == FileOperation::kErase && k < events.size() &&
+      events[k].operation == FileOperation::kCreate && events[k].name == event.name) {
+    verb = "creating";
+  }
+  const std::string name = is_temporary(event.name) ? scene.output_name : event.name;
+  return std::string(verb) + " " + name;
+}
+
 // Sweeps k over every operation of a whole run: the k-th fails, the run
-// stops there with the report, touches no file after it, and leaves the
-// input as it was and every file it had created on the disk.
+// stops there with the report and touches no file after it but to remove
+// its temporary. The input is as it was, the earlier output stays exactly
+// as it was unless the new one had been put in place whole, no temporary is
+// left, and every other file the run had created stays on the disk.
 template <typename Run>
-void sweep(const std::string& input_name, const std::string& input, const std::string& keys,
-           std::size_t transfer_limit, Run run, const std::vector<std::string>& created_names) {
+void sweep(const Scene& scene, std::size_t transfer_limit, Run run) {
   MemoryFileSystem clean_memory;
-  clean_memory.set_file(input_name, input);
+  scene.set_up(clean_memory);
   FaultInjectingFileSystem clean(clean_memory);
   clean.limit_transfers(transfer_limit);
-  ASSERT_EQ(run_with(clean, keys, run).status, 0) << "the run without a fault";
+  ASSERT_EQ(run_with(clean, scene.keys, run).status, 0) << "the run without a fault";
   const std::uint64_t total = clean.operations();
   ASSERT_GT(total, 5u);
+  const std::string new_output = clean_memory.contents(scene.output_name);
+  ASSERT_NE(new_output, scene.earlier_output());
 
   for (std::uint64_t k = 1; k <= total; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(total));
     MemoryFileSystem memory;
-    memory.set_file(input_name, input);
-    memory.set_file("MAX.DAT", "an older report");
+    scene.set_up(memory);
     FaultInjectingFileSystem files(memory);
     files.limit_transfers(transfer_limit);
     const FileOperation operation = clean.events()[k - 1].operation;
@@ -117,75 +169,99 @@ void sweep(const std::string& input_name, const std::string& input, const std::s
     files.fail_operation(k, fault.error);
 
     auto started = std::chrono::steady_clock::now();
-    Outcome outcome = run_with(files, keys, run);
+    Outcome outcome = run_with(files, scene.keys, run);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     ASSERT_NE(files.fault(), nullptr);
     EXPECT_EQ(files.fault()->operation, operation);
+    EXPECT_EQ(memory.contents(scene.input_name), scene.input);
+    for (const std::string& name : memory.file_names()) {
+      EXPECT_FALSE(is_temporary(name)) << name << " is left";
+    }
+    if (scene.output_name != "MAX.DAT") {
+      EXPECT_EQ(memory.contents("MAX.DAT"), "an older report");
+    }
+    if (operation == FileOperation::kResolve && outcome.status == 0) {
+      // The name check could not follow the names and compared them as
+      // typed; the run went on and did its whole work.
+      EXPECT_EQ(memory.contents(scene.output_name), new_output);
+      continue;
+    }
     EXPECT_EQ(outcome.status, fault.code) << operation_name(operation);
-    char report[64];
-    std::snprintf(report, sizeof report, "Runtime error %03d at %s ", fault.code, fault.verb);
-    std::string expected = report + files.fault()->name + ".";
+    char code[32];
+    std::snprintf(code, sizeof code, "Runtime error %03d at ", fault.code);
+    std::string expected = code + expected_place(clean, k, scene) + ".";
     EXPECT_NE(outcome.screen.find(expected), std::string::npos)
         << "expected \"" << expected << "\" on\n"
         << outcome.screen;
-    EXPECT_EQ(files.operations_after_fault(), 0u) << "nothing is closed, flushed or erased";
-    EXPECT_EQ(memory.contents(input_name), input);
-    for (const std::string& name : created_names) {
-      bool created = false;
-      for (std::uint64_t i = 0; i + 1 < k; ++i) {
-        const FileEvent& event = files.events()[i];
-        created = created || (event.operation == FileOperation::kCreate && event.name == name);
-      }
-      if (created) {
-        EXPECT_TRUE(memory.exists(name)) << name << " stays after the stop";
-      }
+    // Nothing is closed, flushed or erased but the temporary.
+    for (std::uint64_t i = k; i < files.events().size(); ++i) {
+      const FileEvent& event = files.events()[i];
+      EXPECT_TRUE(event.operation == FileOperation::kErase && is_temporary(event.name))
+          << operation_name(event.operation) << " " << event.name << " after the stop";
     }
-    bool report_created = false;
-    for (const FileEvent& event : files.events()) {
-      report_created = report_created || (event.operation == FileOperation::kCreate &&
-                                          event.name == "MAX.DAT" && !event.failed);
+    // The new output is either in place whole or not at all.
+    bool replaced = false;
+    for (std::uint64_t i = 0; i + 1 < k; ++i) {
+      const FileEvent& event = files.events()[i];
+      replaced = replaced || (event.operation == FileOperation::kRename && !event.failed);
     }
-    if (!report_created) {
-      EXPECT_EQ(memory.contents("MAX.DAT"), "an older report");
+    EXPECT_EQ(memory.contents(scene.output_name), replaced ? new_output : scene.earlier_output());
+    // The work file, once made, stays after a stop.
+    bool work_file_made = false;
+    for (std::uint64_t i = 0; i + 1 < k; ++i) {
+      const FileEvent& event = files.events()[i];
+      work_file_made = work_file_made ||
+                       (event.operation == FileOperation::kCreate && event.name == "temp1.dat");
+    }
+    if (work_file_made) {
+      EXPECT_TRUE(memory.exists("temp1.dat")) << "temp1.dat stays after the stop";
     }
   }
 }
 
 TEST(FaultInjection, EveryOperationOfAConverterRun) {
-  const std::string keys = "refs.txt\rout.dat\r1xx";
+  const Scene scene{"refs.txt", kReferences, "OUT.DAT", "refs.txt\rout.dat\r1xx"};
   // Whole blocks, then transfers of 7 bytes, so that faults land in the
   // middle of each file too.
   for (std::size_t limit : {std::size_t{0}, std::size_t{7}}) {
     SCOPED_TRACE("transfer limit " + std::to_string(limit));
-    sweep("refs.txt", kReferences, keys, limit, run_converter_255, {"temp1.dat", "OUT.DAT"});
+    sweep(scene, limit, run_converter_255);
   }
 }
 
 TEST(FaultInjection, EveryOperationOfAnEvaluatorRun) {
+  const Scene scene{"OUT.DAT", kDatabase, "MAX.DAT", "OUT.DAT\rx"};
   for (std::size_t limit : {std::size_t{0}, std::size_t{5}}) {
     SCOPED_TRACE("transfer limit " + std::to_string(limit));
-    sweep("OUT.DAT", kDatabase, "OUT.DAT\rx", limit, run_evaluator, {"MAX.DAT"});
+    sweep(scene, limit, run_evaluator);
   }
 }
 
 TEST(FaultInjection, CountsEveryKindOfOperation) {
   MemoryFileSystem memory;
   memory.set_file("refs.txt", kReferences);
+  memory.set_file("temp1.dat", "left by a killed run");
+  memory.set_file("OUT.DAT", "older records\r\n");
   FaultInjectingFileSystem files(memory);
   ASSERT_EQ(run_with(files, "refs.txt\rout.dat\r1xx", run_converter_255).status, 0);
-  // The order that the run's failure handling relies on: the reference
-  // file first, temp1.dat before the database file, the erase last.
+  // The order that the run's failure handling relies on: the names followed,
+  // the lock, the reference file, temp1.dat made anew before the database
+  // file's temporary, that one synced and put in place before the final
+  // screen, the erase last.
   std::vector<std::string> seen;
   for (const FileEvent& event : files.events()) {
     if (event.operation != FileOperation::kRead && event.operation != FileOperation::kWrite) {
-      seen.push_back(std::string(operation_name(event.operation)) + " " + event.name);
+      std::string name = is_temporary(event.name) ? ".OUT.DAT.partial-*" : event.name;
+      seen.push_back(std::string(operation_name(event.operation)) + " " + name);
     }
   }
-  EXPECT_EQ(seen,
-            (std::vector<std::string>{"open refs.txt", "create temp1.dat", "create OUT.DAT",
-                                      "close temp1.dat", "open temp1.dat", "close refs.txt",
-                                      "close temp1.dat", "close OUT.DAT", "erase temp1.dat"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "resolve OUT.DAT", "resolve refs.txt", "lock temp1.dat", "open refs.txt",
+                      "look up temp1.dat", "erase temp1.dat", "create temp1.dat", "resolve OUT.DAT",
+                      "look up OUT.DAT", "create .OUT.DAT.partial-*", "close temp1.dat",
+                      "open temp1.dat", "sync .OUT.DAT.partial-*", "close .OUT.DAT.partial-*",
+                      "rename OUT.DAT", "close refs.txt", "close temp1.dat", "erase temp1.dat"}));
 }
 
 // Real files, real binaries, run as a script runs them.
@@ -254,13 +330,119 @@ TEST(RealFaults, StopOnATerminalRestoresIt) {
   EXPECT_EQ(read_file("refs.txt"), kReferences);
 }
 
-TEST(RealFaults, ReportOnAFullDisk) {
+TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
   WorkingDirectory directory;
   write_file("OUT.DAT", kDatabase);
-  ASSERT_EQ(::symlink("/dev/full", "MAX.DAT"), 0);
-  auto result = run_in(directory, "/evaluator/yardlo", "OUT.DAT\rx");
-  expect_stop(result, read_file("screen.out"), 101, "writing MAX.DAT");
+  write_file("victim", "someone else's file\r\n");
+  for (const char* target : {"/dev/full", "victim"}) {
+    SCOPED_TRACE(target);
+    ::unlink("MAX.DAT");
+    ASSERT_EQ(::symlink(target, "MAX.DAT"), 0);
+    auto result = run_in(directory, "/evaluator/yardlo", "OUT.DAT\rx");
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 0);
+    struct stat info;
+    ASSERT_EQ(::lstat("MAX.DAT", &info), 0);
+    // (Read only once it is a regular file: /dev/full reads without end.)
+    ASSERT_TRUE(S_ISREG(info.st_mode)) << "the link itself was replaced";
+    EXPECT_NE(read_file("MAX.DAT").find("FOR DATABASE FILE OUT.DAT:"), std::string::npos);
+  }
+  EXPECT_EQ(read_file("victim"), "someone else's file\r\n");
+  struct stat full;
+  ASSERT_EQ(::stat("/dev/full", &full), 0);
+  EXPECT_TRUE(S_ISCHR(full.st_mode));
   EXPECT_EQ(read_file("OUT.DAT"), kDatabase);
+}
+
+// Every write past the limit fails as on a full disk (the programs turn
+// the signal for it off); the children inherit the limit.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    struct rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    if (set_) ::setrlimit(RLIMIT_FSIZE, &previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  struct rlimit previous_ {};
+  bool set_ = false;
+};
+
+// On a terminal, which no file-size limit reaches; returns what it showed.
+bench::ChildResult run_on_terminal(const WorkingDirectory& directory, const std::string& program,
+                                   const std::string& keys, std::string& screen) {
+  bench::ChildCommand command;
+  command.program = binary(program.c_str());
+  command.directory = directory.path().string();
+  command.keys = keys;
+  command.output = bench::Output::kTerminal;
+  command.timeout_seconds = 20;
+  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
+    screen.append(bytes, size);
+  };
+  return bench::run_child(command);
+}
+
+// The text a terminal was sent, its escape sequences dropped, so that a
+// report wrapped past column 80 reads as one.
+std::string without_escapes(const std::string& sent) {
+  std::string text;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] != '\x1b') {
+      text += sent[i];
+    } else if (i + 1 < sent.size() && sent[i + 1] == '[') {
+      i += 2;
+      while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
+    } else {
+      ++i;  // Esc 7, Esc 8
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> temporaries_here() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".partial-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(RealFaults, OutputsOnAFullDiskLeaveTheEarlierOnes) {
+  WorkingDirectory directory;
+  // The work file fits under the limit, the database file does not.
+  std::string references;
+  for (int i = 0; i < 2000; ++i)
+    references += "Orsk, K. 1987, Water: Notes " + std::to_string(i) + ".\r\n";
+  write_file("refs.txt", references);
+  write_file("OUT.DAT", "older records\r\n");
+  write_file("MAX.DAT", "older report\r\n");
+  write_file("DB.DAT", kDatabase);
+  std::string converter_screen, evaluator_screen;
+  bench::ChildResult converter, evaluator;
+  {
+    FileSizeLimit limit(80 * 1024);
+    if (!limit.set()) GTEST_SKIP() << "no file-size limit can be set here";
+    converter = run_on_terminal(directory, "/converter/quillon255", "refs.txt\rout.dat\r1xx",
+                                converter_screen);
+    FileSizeLimit tighter(100);
+    evaluator = run_on_terminal(directory, "/evaluator/yardlo", "DB.DAT\rx", evaluator_screen);
+  }
+  expect_stop(converter, without_escapes(converter_screen), 101, "writing OUT.DAT");
+  EXPECT_EQ(read_file("OUT.DAT"), "older records\r\n");
+  EXPECT_GT(read_file("temp1.dat").size(), 50000u) << "the work file stays after a stop";
+  expect_stop(evaluator, without_escapes(evaluator_screen), 101, "writing MAX.DAT");
+  EXPECT_EQ(read_file("MAX.DAT"), "older report\r\n");
+  EXPECT_EQ(temporaries_here(), std::vector<std::string>{});
 }
 
 TEST(RealFaults, InputThatIsADirectory) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -428,10 +429,15 @@ TEST(Signals, TerminationWhileReadingRestoresTheTerminal) {
     // window again.
     EXPECT_TRUE(result.terminal_restored);
     EXPECT_NE(tail.find("\x1b[r"), std::string::npos);
-    // Stopped in the reading phase: temp1.dat is part written and stays,
-    // the database file was created and never written.
+    // Stopped in the reading phase: temp1.dat is part written and stays;
+    // the database file's temporary, made at the set-up, is gone, and no
+    // database file was put in place.
     EXPECT_GT(file_size("temp1.dat"), 0);
-    EXPECT_EQ(file_size("OUT.DAT"), 0);
+    EXPECT_EQ(file_size("OUT.DAT"), -1);
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos)
+          << entry.path();
+    }
     EXPECT_EQ(fingerprint("refs.txt"), input);
   }
 }

@@ -193,6 +193,7 @@ class UnreadableFiles : public MemoryFileSystem {
    public:
     long read(char*, std::size_t) override { return -EIO; }
     long write(const char*, std::size_t) override { return -EBADF; }
+    int sync() override { return 0; }
     int close() override { return 0; }
   };
 

@@ -138,7 +138,9 @@ TEST(RunErrors, RealFilesFailAsRunErrors) {
     EXPECT_EQ(error.code, 5);
   }
   TextWriter writer;
-  writer.create(files, "/dev/full");
+  std::unique_ptr<RawFile> full;
+  ASSERT_EQ(files.open_for_writing("/dev/full", full), 0);
+  writer.adopt(std::move(full), "/dev/full");
   writer.write("x");
   try {
     writer.close();

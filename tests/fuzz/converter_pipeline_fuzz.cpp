@@ -39,8 +39,23 @@ class KeepingFileSystem : public FileSystem {
   int open_for_reading(const std::string& name, std::unique_ptr<RawFile>& file) override {
     return files_.open_for_reading(name, file);
   }
-  int create(const std::string& name, std::unique_ptr<RawFile>& file) override {
-    return files_.create(name, file);
+  int open_for_writing(const std::string& name, std::unique_ptr<RawFile>& file) override {
+    return files_.open_for_writing(name, file);
+  }
+  int create(const std::string& name, const NewFile& how, std::unique_ptr<RawFile>& file) override {
+    return files_.create(name, how, file);
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return files_.rename(from, to);
+  }
+  int look_up(const std::string& name, FileFacts& facts) override {
+    return files_.look_up(name, facts);
+  }
+  int resolve(const std::string& name, std::string& target) override {
+    return files_.resolve(name, target);
+  }
+  int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) override {
+    return files_.lock_directory(name, lock);
   }
   int erase(const std::string& name) override {
     if (files_.exists(name)) erased_[MemoryFileSystem::normalize(name)] = files_.contents(name);

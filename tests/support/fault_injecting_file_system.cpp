@@ -22,6 +22,11 @@ class CountedFile : public RawFile {
     return inner_->write(data, limited(size));
   }
 
+  int sync() override {
+    if (int error = state_->begin(FileOperation::kSync, name_)) return error;
+    return inner_->sync();
+  }
+
   int close() override {
     // A failed close still releases the file, as a real one does.
     int injected = state_->begin(FileOperation::kClose, name_);
@@ -53,8 +58,18 @@ const char* operation_name(FileOperation operation) {
       return "write";
     case FileOperation::kClose:
       return "close";
+    case FileOperation::kSync:
+      return "sync";
     case FileOperation::kErase:
       return "erase";
+    case FileOperation::kRename:
+      return "rename";
+    case FileOperation::kLookUp:
+      return "look up";
+    case FileOperation::kResolve:
+      return "resolve";
+    case FileOperation::kLock:
+      return "lock";
   }
   return "?";
 }
@@ -89,10 +104,20 @@ int FaultInjectingFileSystem::open_for_reading(const std::string& name,
   return error;
 }
 
-int FaultInjectingFileSystem::create(const std::string& name, std::unique_ptr<RawFile>& file) {
+int FaultInjectingFileSystem::open_for_writing(const std::string& name,
+                                               std::unique_ptr<RawFile>& file) {
+  if (int error = state_->begin(FileOperation::kOpen, name)) return error;
+  std::unique_ptr<RawFile> inner;
+  int error = state_->inner.open_for_writing(name, inner);
+  if (error == 0) file = std::make_unique<CountedFile>(state_, name, std::move(inner));
+  return error;
+}
+
+int FaultInjectingFileSystem::create(const std::string& name, const NewFile& how,
+                                     std::unique_ptr<RawFile>& file) {
   if (int error = state_->begin(FileOperation::kCreate, name)) return error;
   std::unique_ptr<RawFile> inner;
-  int error = state_->inner.create(name, inner);
+  int error = state_->inner.create(name, how, inner);
   if (error == 0) file = std::make_unique<CountedFile>(state_, name, std::move(inner));
   return error;
 }
@@ -100,6 +125,27 @@ int FaultInjectingFileSystem::create(const std::string& name, std::unique_ptr<Ra
 int FaultInjectingFileSystem::erase(const std::string& name) {
   if (int error = state_->begin(FileOperation::kErase, name)) return error;
   return state_->inner.erase(name);
+}
+
+int FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
+  if (int error = state_->begin(FileOperation::kRename, to)) return error;
+  return state_->inner.rename(from, to);
+}
+
+int FaultInjectingFileSystem::look_up(const std::string& name, FileFacts& facts) {
+  if (int error = state_->begin(FileOperation::kLookUp, name)) return error;
+  return state_->inner.look_up(name, facts);
+}
+
+int FaultInjectingFileSystem::resolve(const std::string& name, std::string& target) {
+  if (int error = state_->begin(FileOperation::kResolve, name)) return error;
+  return state_->inner.resolve(name, target);
+}
+
+int FaultInjectingFileSystem::lock_directory(const std::string& name,
+                                             std::unique_ptr<FileLock>& lock) {
+  if (int error = state_->begin(FileOperation::kLock, name)) return error;
+  return state_->inner.lock_directory(name, lock);
 }
 
 }  // namespace quillon

@@ -14,7 +14,19 @@
 
 namespace quillon {
 
-enum class FileOperation { kOpen, kCreate, kRead, kWrite, kClose, kErase };
+enum class FileOperation {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSync,
+  kClose,
+  kErase,
+  kRename,
+  kLookUp,
+  kResolve,
+  kLock
+};
 
 const char* operation_name(FileOperation operation);
 
@@ -29,9 +41,9 @@ class FaultInjectingFileSystem : public FileSystem {
  public:
   explicit FaultInjectingFileSystem(FileSystem& inner) : state_(std::make_shared<State>(inner)) {}
 
-  // Operation number `k`, counted from 1 over every open, create, read,
-  // write, close and erase, fails with `error` instead of reaching the inner
-  // file system. 0 injects nothing.
+  // Operation number `k`, counted from 1 over every operation of the file
+  // system and of its files (all but same_file, which cannot fail), fails with `error` instead of
+  // reaching the inner file system. 0 injects nothing.
   void fail_operation(std::uint64_t k, int error);
   // Every read and write moves at most `bytes` (0: no limit).
   void limit_transfers(std::size_t bytes) { state_->transfer_limit = bytes; }
@@ -44,8 +56,13 @@ class FaultInjectingFileSystem : public FileSystem {
   std::size_t operations_after_fault() const;
 
   int open_for_reading(const std::string& name, std::unique_ptr<RawFile>& file) override;
-  int create(const std::string& name, std::unique_ptr<RawFile>& file) override;
+  int open_for_writing(const std::string& name, std::unique_ptr<RawFile>& file) override;
+  int create(const std::string& name, const NewFile& how, std::unique_ptr<RawFile>& file) override;
   int erase(const std::string& name) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int look_up(const std::string& name, FileFacts& facts) override;
+  int resolve(const std::string& name, std::string& target) override;
+  int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) override;
   bool same_file(const std::string& a, const std::string& b) override {
     return state_->inner.same_file(a, b);
   }

@@ -110,7 +110,8 @@ TEST(EndOfScript, AtTheMenuLeavesTheFilesAsTheyAre) {
   EXPECT_EQ(run.end, ProcessEnd::exited(255));
   EXPECT_EQ(screen_after(run, 15), "         Enter the menu number of your choice:  ^C");
   EXPECT_EQ(directory.read("temp1.dat"), "");
-  EXPECT_EQ(directory.read("OUT.DAT"), "");
+  // The database file is put in place only when it is complete.
+  EXPECT_FALSE(directory.exists("OUT.DAT"));
 }
 
 TEST(RunTimeErrors, MissingInputFileIsError2) {

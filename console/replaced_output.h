@@ -1,0 +1,50 @@
+// An output file that takes the place of an earlier one only when it is
+// complete. It is written under a temporary name in the directory of the
+// file it replaces (".NAME.partial-XXXXXX"), synced, and renamed onto that
+// file; until then an earlier file of that name stays as it was, and a run
+// that stops early takes the temporary away with it.
+#pragma once
+
+#include <string>
+
+#include "console/file_system.h"
+#include "console/text_writer.h"
+
+namespace quillon {
+
+class ReplacedOutput {
+ public:
+  // A name the user typed leads, through its links, to the file replaced
+  // (as cp does); a name the program chooses is replaced as a name.
+  enum class Links { kFollow, kReplace };
+
+  ReplacedOutput() = default;
+  // Without a commit, the temporary is removed and nothing is written.
+  ~ReplacedOutput();
+  ReplacedOutput(const ReplacedOutput&) = delete;
+  ReplacedOutput& operator=(const ReplacedOutput&) = delete;
+
+  // Makes the temporary. Failures are run-time stops at creating `name`, as
+  // creating the file itself would report them: a missing directory, a
+  // directory by that name, an earlier file that may not be written.
+  void create(FileSystem& files, const std::string& name, Links links);
+  TextWriter& writer() { return writer_; }
+  // Writes out, syncs, closes and renames the temporary onto the name; a
+  // failure is a run-time stop at closing `name`.
+  void commit();
+
+ private:
+  void abandon();
+
+  FileSystem* files_ = nullptr;
+  std::string name_;       // as given: what failures report
+  std::string target_;     // the name replaced
+  std::string temporary_;  // empty when there is none (any more)
+  TextWriter writer_;
+};
+
+// The temporary's name for `target` with the random part `bits`: in the
+// same directory, hidden, and saying what it is.
+std::string temporary_name(const std::string& target, unsigned long long bits);
+
+}  // namespace quillon
