@@ -26,7 +26,11 @@ std::string prompt_file_name(Console& console) {
   for (;;) {
     std::string entry = console.read_line();
     if (entry.size() > kFileNameLimit) entry.resize(kFileNameLimit);
-    if (!entry.empty()) return entry;
+    // Blanks around a name are never meant as part of it.
+    std::size_t first = entry.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      return entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+    }
     if (first_entry) {
       console.write(kBell);
       console.write(" ==> Please enter a valid file name:  ");

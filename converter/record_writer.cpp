@@ -87,11 +87,26 @@ class FieldSplitter {
     return (first == '1' && (second == '9' || second == '8')) || (first == '2' && second == '0');
   }
 
+  // Text goes out as it is, except that each double quote is written twice,
+  // so that a reader of the file sees it as text and not as a field's end.
+  // Runs without a quote are copied whole.
   void write_span(int first, int last) {
-    if (last >= first) {
-      database_.write(std::string_view(buffer_.data() + (first - 1),
-                                       static_cast<std::size_t>(last - first + 1)));
+    if (last < first) return;
+    const char* from = buffer_.data() + (first - 1);
+    const char* const end = buffer_.data() + last;
+    for (;;) {
+      const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+      if (found == nullptr) break;
+      const char* quote = static_cast<const char*>(found);
+      database_.write(std::string_view(from, static_cast<std::size_t>(quote - from + 1)));
+      database_.put('"');
+      from = quote + 1;
     }
+    database_.write(std::string_view(from, static_cast<std::size_t>(end - from)));
+  }
+  void put_text(char c) {
+    database_.put(c);
+    if (c == '"') database_.put('"');
   }
 
   // AUTHOR is the text in front of the marker at m, less the blank before
@@ -111,12 +126,28 @@ class FieldSplitter {
   }
 
   // YEAR runs from the marker at m to the next comma, which it drops along
-  // with one blank behind it. With no comma in the text YEAR takes the rest
-  // of the text, and the remainder is empty.
+  // with one blank behind it. A colon that ends the title before that comma
+  // ends YEAR instead, less the blanks in front of it: the title is then
+  // empty. With neither YEAR takes the rest of the text, and the remainder
+  // is empty.
   void write_year(int m) {
     const char* from = buffer_.data() + (m + 3);
     const void* comma = std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
-    if (comma != nullptr) {
+    // The year is taken at m + 3, and a colon there or later (from position
+    // 7 on) is the one that ends the title.
+    int colon_from = std::max(m + 3, kFirstColon);
+    int colon_to = comma != nullptr ? position_of(comma) - 1 : n_;
+    const void* colon = colon_from <= colon_to
+                            ? std::memchr(buffer_.data() + (colon_from - 1), ':',
+                                          static_cast<std::size_t>(colon_to - colon_from + 1))
+                            : nullptr;
+    if (colon != nullptr) {
+      int q = position_of(colon);
+      int last = q - 1;
+      while (at(last) == ' ') --last;
+      write_span(m, last);
+      title_start_ = q;
+    } else if (comma != nullptr) {
       int c = position_of(comma);
       write_span(m, c - 1);
       title_start_ = (c < n_ && at(c + 1) == ' ') ? c + 2 : c + 1;
@@ -152,7 +183,7 @@ class FieldSplitter {
   void write_citation() {
     int j = citation_start_;
     if (j > n_) return;
-    if (at(j) != ' ') database_.put(at(j));
+    if (at(j) != ' ') put_text(at(j));
     write_span(j + 1, at(n_) == ' ' ? n_ - 1 : n_);
   }
 
@@ -213,7 +244,7 @@ class FieldSplitter {
         ++breaks;
         if (form == RunForm::kRemainder) k = 0;
       } else if (!(form == RunForm::kRemainder && j == n_ && c == ' ')) {
-        database_.put(c);
+        put_text(c);
       }
       ++j;
     }
