@@ -36,7 +36,10 @@ std::string prompt_file_name(Console& console) {
       console.write(" ==> Please enter a valid file name:  ");
       first_entry = false;
     } else {
-      console.move_to(kRepromptColumn, console.row() - 1);
+      // Back to the message's row: above the entry's last row, and above the
+      // rows a long entry of blanks took from the message's end on.
+      int rows = 1 + (kRepromptColumn - 1 + static_cast<int>(entry.size())) / kScreenColumns;
+      console.move_to(kRepromptColumn, console.row() - rows);
       console.clear_to_end_of_row();
       console.write(kBell);
     }

@@ -55,6 +55,20 @@ TEST(FileNamePrompt, LaterEmptyEntryClearsTheRestOfTheMessageRow) {
   EXPECT_EQ(f.screen.trimmed_row(5), "");
 }
 
+TEST(FileNamePrompt, LongEntryOfBlanksGoesBackToTheMessageRow) {
+  // 42 blanks from column 39 fill the row to column 80 and move on; 100 take
+  // two rows more.
+  for (std::size_t blanks : {41u, 42u, 100u}) {
+    Fixture f;
+    f.keys.type("\r" + std::string(blanks, ' ') + "\rname\r");
+    f.console.move_to(1, 3);
+    EXPECT_EQ(prompt_file_name(f.console), "name") << blanks;
+    EXPECT_EQ(f.screen.bells(), 2) << blanks;
+    EXPECT_EQ(f.screen.trimmed_row(4), std::string(kMessage) + "name") << blanks;
+    EXPECT_EQ(f.screen.row(), 5) << blanks;
+  }
+}
+
 TEST(FileNamePrompt, TakesTheWholeEntryWithoutTheBlanksAroundIt) {
   const std::string long_name = "exports/" + std::string(118, 'n');
   ASSERT_EQ(long_name.size(), 126u);
