@@ -115,6 +115,15 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
        R"("ab""")"
        "\r\n",
        {0, 0, 0, 0, 3}},
+      // A quote that ends a field pairs with nothing behind the field.
+      {"lone quote before a separator",
+       R"("a"b"","c")"
+       "\r\n",
+       {4, 0, 0, 0, 1}},
+      {"lone quote before the closing quote",
+       R"("a"b"")"
+       "\r\n",
+       {0, 0, 0, 0, 4}},
       // The separators are found as before, doubled quotes around them or not.
       {"text holding a separator",
        R"("a"",""b","c")"
