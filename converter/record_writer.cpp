@@ -163,7 +163,7 @@ class FieldSplitter {
                                           static_cast<std::size_t>(n_ - colon_from + 1))
                             : nullptr;
     year_colon_ = colon != nullptr ? position_of(colon) : n_ + 1;
-    if (colon != nullptr && (comma == nullptr || colon < comma)) {
+    if (colon != nullptr && (comma == nullptr || year_colon_ < position_of(comma))) {
       int last = year_colon_ - 1;
       while (at(last) == ' ') --last;
       write_span(m, last);
