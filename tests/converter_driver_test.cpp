@@ -277,6 +277,30 @@ TEST(ConverterNames, ConflictingNamesAreRefusedBeforeAnyFileIsTouched) {
   }
 }
 
+TEST(ConverterNames, WholeNamesAreCompared) {
+  // The same file only in the whole names, blanks around them dropped.
+  {
+    Flow flow;
+    flow.files.set_file("exports/REFERENCES-2024-FINAL.TXT", kHangingFile);
+    EXPECT_EQ(flow.run("exports/REFERENCES-2024-FINAL.TXT\r exports/references-2024-final.txt \r"),
+              1);
+    // The message shows both names whole, going on into the next row.
+    EXPECT_EQ(flow.screen.row_text(16) + flow.screen.trimmed_row(17),
+              "==> OUTPUT FILE \"exports/REFERENCES-2024-FINAL.TXT\" IS THE INPUT FILE "
+              "\"exports/REFERENCES-2024-FINAL.TXT\"");
+    EXPECT_EQ(flow.screen.trimmed_row(18), "    NO FILE WAS OPENED OR CHANGED.");
+    EXPECT_EQ(flow.files.file_count(), 1u);
+  }
+  // Names alike in their first 14 characters are different files.
+  {
+    Flow flow;
+    flow.files.set_file("REFERENCES-2024-A.TXT", kHangingFile);
+    ASSERT_EQ(flow.run("REFERENCES-2024-A.TXT\rreferences-2024-b.txt\r1ab"), 0);
+    EXPECT_EQ(flow.files.contents("REFERENCES-2024-A.TXT"), kHangingFile);
+    EXPECT_EQ(count_lines(flow.files.contents("REFERENCES-2024-B.TXT")), 2u);
+  }
+}
+
 // Runs in a fresh directory of real files, with links that spell the same
 // file differently.
 class RealDirectory : public testing::Test {
