@@ -153,8 +153,11 @@ class FieldSplitter {
   // empty. With neither YEAR takes the rest of the text, and the remainder
   // is empty.
   void write_year(int m) {
+    // Mostly the comma follows the year at once.
     const char* from = buffer_.data() + (m + 3);
-    const void* comma = std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
+    const void* comma = m + 4 <= n_ && *from == ','
+                            ? from
+                            : std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
     // The year is taken at m + 3, and a colon there or later (from position
     // 7 on) is the one that ends the title.
     int colon_from = std::max(m + 3, kFirstColon);
