@@ -32,13 +32,20 @@ std::string prompt_file_name(Console& console) {
   for (;;) {
     std::string entry = console.read_line();
     if (entry.size() > kFileNameLimit) entry.resize(kFileNameLimit);
-    if (!entry.empty()) return entry;
+    // Blanks around a name are never meant as part of it.
+    std::size_t first = entry.find_first_not_of(' ');
+    if (first != std::string::npos) {
+      return entry.substr(first, entry.find_last_not_of(' ') - first + 1);
+    }
     if (first_entry) {
       console.write(kBell);
       console.write(" ==> Please enter a valid file name:  ");
       first_entry = false;
     } else {
-      console.move_to(kRepromptColumn, console.row() - 1);
+      // Back to the message's row: above the entry's last row, and above the
+      // rows a long entry of blanks took from the message's end on.
+      int rows = 1 + (kRepromptColumn - 1 + static_cast<int>(entry.size())) / kScreenColumns;
+      console.move_to(kRepromptColumn, console.row() - rows);
       console.clear_to_end_of_row();
       console.write(kBell);
     }

@@ -11,7 +11,8 @@
 
 namespace quillon {
 
-inline constexpr std::size_t kFileNameLimit = 14;
+// A name is taken whole: as many characters as a line entry holds.
+inline constexpr std::size_t kFileNameLimit = kLineEntryLimit;
 
 // The two values in which the programs' dialogue differs.
 struct DialogueSettings {
@@ -25,9 +26,10 @@ inline constexpr DialogueSettings kEvaluatorDialogue{1275, 7};
 // Shows `message` and " . . . " at the position and waits for one key.
 void pause(Console& console, int column, int row, std::string_view message);
 
-// Reads a non-empty name of at most 14 characters behind the caller's
-// question. The first empty entry rings and shows a message on the row below;
-// later ones ring and put the cursor back behind that message.
+// Reads a name of at most 126 characters behind the caller's question,
+// without the blanks before and after it. The first empty entry (or one of
+// blanks only) rings and shows a message on the row below; later ones ring
+// and put the cursor back behind that message.
 std::string prompt_file_name(Console& console);
 
 // Exit status when the names typed would make one file overwrite another.

@@ -10,6 +10,7 @@
 #include "console/replaced_output.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
+#include "converter/output_name.h"
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 
@@ -68,10 +69,7 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
   console.line_end();
   console.write_line("ENTER NAME OF OUTPUT DATA FILE (delimited database file)");
   console.write("   Output file?  ");
-  state.output_name = prompt_file_name(console);
-  for (char& c : state.output_name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  state.output_name = capitalise_file_name(prompt_file_name(console));
   check_names(console, files, state);
   // One converter per directory, since they would share temp1.dat. The
   // system drops the lock when a run dies, however it dies.

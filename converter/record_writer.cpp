@@ -1,6 +1,7 @@
 #include "converter/record_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -37,24 +38,27 @@ enum class RunForm { kTitle, kRemainder };
 class FieldSplitter {
  public:
   FieldSplitter(const ReferenceBuffer& buffer, int n, int field_limit, TextWriter& database)
-      : buffer_(buffer), n_(n), limit_(field_limit), database_(database) {}
+      : buffer_(buffer),
+        n_(n),
+        limit_(field_limit),
+        database_(database),
+        has_quote_(std::memchr(buffer.data(), '"', static_cast<std::size_t>(n)) != nullptr) {}
 
   void write() {
     database_.put(kRecordQuote);
     for (int p = 1; p <= n_ && !colon_found_; ++p) {
       if (author_done_ && year_found_) {
-        // Only the colon is left to find: go straight to it.
-        int from = std::max(p, kFirstColon);
-        if (from > n_) break;
-        const void* colon =
-            std::memchr(buffer_.data() + (from - 1), ':', static_cast<std::size_t>(n_ - from + 1));
-        if (colon != nullptr) end_title(position_of(colon));
+        // Only the colon is left to find, and the year's search has found
+        // the first one behind it: a colon the scan passed would have ended
+        // the title already.
+        if (year_colon_ <= n_) end_title(year_colon_);
         break;
       }
       // Most positions are plain text: a detector can only fire at a colon or
       // a year marker's second character, or two positions behind the latter.
       // Pass over the text up to the next such character in a tight loop.
       int next = std::max(p - 2, 1);
+      while (next + 7 <= n_ && !eight_may_fire(next)) next += 8;
       while (next <= n_ && !may_fire(at(next))) ++next;
       if (next > n_) break;
       p = std::max(p, next);
@@ -77,8 +81,26 @@ class FieldSplitter {
     return static_cast<int>(static_cast<const char*>(found) - buffer_.data()) + 1;
   }
 
-  // A colon or the second character of a year marker.
-  static bool may_fire(char c) { return c == ':' || c == '9' || c == '8' || c == '0'; }
+  // A colon or the second character of a year marker. All four lie in '0'
+  // to ':', so one range test and one bit test decide.
+  static bool may_fire(char c) {
+    constexpr unsigned kFiring = 1u << 0 | 1u << 8 | 1u << 9 | 1u << 10;  // 0, 8, 9, :
+    unsigned offset = static_cast<unsigned char>(c) - unsigned{'0'};
+    return offset <= 10 && ((kFiring >> offset) & 1u) != 0;
+  }
+
+  // Whether one of the eight characters from p on may fire (or is a ';'):
+  // each byte is compared with all four at once, eight bytes a word.
+  bool eight_may_fire(int p) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    auto has_zero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    std::uint64_t word;
+    std::memcpy(&word, buffer_.data() + (p - 1), sizeof word);
+    // '0' becomes 0, and '8', '9', ':' (with ';') become 8 to 11.
+    std::uint64_t digits = word ^ (kOnes * 0x30u);
+    return has_zero(digits) || has_zero((digits & (kOnes * 0xFCu)) ^ (kOnes * 0x08u));
+  }
 
   // 18 or 19 (the 1800s and 1900s) or 20 (the 2000s) at p and p + 1.
   bool is_year_marker(int p) const {
@@ -87,11 +109,26 @@ class FieldSplitter {
     return (first == '1' && (second == '9' || second == '8')) || (first == '2' && second == '0');
   }
 
+  // Text goes out as it is, except that each double quote is written twice,
+  // so that a reader of the file sees it as text and not as a field's end.
+  // Text without a quote is copied whole.
   void write_span(int first, int last) {
-    if (last >= first) {
-      database_.write(std::string_view(buffer_.data() + (first - 1),
-                                       static_cast<std::size_t>(last - first + 1)));
+    if (last < first) return;
+    const char* from = buffer_.data() + (first - 1);
+    const char* const end = buffer_.data() + last;
+    while (has_quote_) {
+      const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+      if (found == nullptr) break;
+      const char* quote = static_cast<const char*>(found);
+      database_.write(std::string_view(from, static_cast<std::size_t>(quote - from + 1)));
+      database_.put('"');
+      from = quote + 1;
     }
+    database_.write(std::string_view(from, static_cast<std::size_t>(end - from)));
+  }
+  void put_text(char c) {
+    database_.put(c);
+    if (c == '"') database_.put('"');
   }
 
   // AUTHOR is the text in front of the marker at m, less the blank before
@@ -111,12 +148,30 @@ class FieldSplitter {
   }
 
   // YEAR runs from the marker at m to the next comma, which it drops along
-  // with one blank behind it. With no comma in the text YEAR takes the rest
-  // of the text, and the remainder is empty.
+  // with one blank behind it. A colon that ends the title before that comma
+  // ends YEAR instead, less the blanks in front of it: the title is then
+  // empty. With neither YEAR takes the rest of the text, and the remainder
+  // is empty.
   void write_year(int m) {
+    // Mostly the comma follows the year at once.
     const char* from = buffer_.data() + (m + 3);
-    const void* comma = std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
-    if (comma != nullptr) {
+    const void* comma = m + 4 <= n_ && *from == ','
+                            ? from
+                            : std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
+    // The year is taken at m + 3, and a colon there or later (from position
+    // 7 on) is the one that ends the title.
+    int colon_from = std::max(m + 3, kFirstColon);
+    const void* colon = colon_from <= n_
+                            ? std::memchr(buffer_.data() + (colon_from - 1), ':',
+                                          static_cast<std::size_t>(n_ - colon_from + 1))
+                            : nullptr;
+    year_colon_ = colon != nullptr ? position_of(colon) : n_ + 1;
+    if (colon != nullptr && (comma == nullptr || year_colon_ < position_of(comma))) {
+      int last = year_colon_ - 1;
+      while (at(last) == ' ') --last;
+      write_span(m, last);
+      title_start_ = year_colon_;
+    } else if (comma != nullptr) {
       int c = position_of(comma);
       write_span(m, c - 1);
       title_start_ = (c < n_ && at(c + 1) == ' ') ? c + 2 : c + 1;
@@ -152,7 +207,7 @@ class FieldSplitter {
   void write_citation() {
     int j = citation_start_;
     if (j > n_) return;
-    if (at(j) != ' ') database_.put(at(j));
+    if (at(j) != ' ') put_text(at(j));
     write_span(j + 1, at(n_) == ' ' ? n_ - 1 : n_);
   }
 
@@ -213,7 +268,7 @@ class FieldSplitter {
         ++breaks;
         if (form == RunForm::kRemainder) k = 0;
       } else if (!(form == RunForm::kRemainder && j == n_ && c == ' ')) {
-        database_.put(c);
+        put_text(c);
       }
       ++j;
     }
@@ -224,12 +279,14 @@ class FieldSplitter {
   const int n_;
   const int limit_;
   TextWriter& database_;
+  const bool has_quote_;
 
   bool author_done_ = false;
   bool year_found_ = false;
   bool colon_found_ = false;
   int marker_ = 0;  // first digit of the marker that ended AUTHOR
   int title_start_ = 1;
+  int year_colon_ = 0;  // the first colon from the year's end on, or n + 1
   int citation_start_ = 1;
 };
 

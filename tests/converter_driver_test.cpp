@@ -8,6 +8,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
+#include "converter/output_name.h"
 #include "tests/support/recording_keyboard.h"
 #include "tests/support/working_directory.h"
 
@@ -162,13 +163,31 @@ TEST(ConverterFlow, OneReferenceShowsTheFinalScreenAtOnce) {
   EXPECT_EQ(final_rows[14], "      NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  1");
 }
 
-TEST(ConverterFlow, NamesAreCutTo14AndOnlyTheOutputIsCapitalised) {
+TEST(ConverterFlow, NamesAreTakenWholeAndOnlyTheOutputsOwnNameIsCapitalised) {
   Flow flow;
-  flow.files.set_file("references.txt", kHangingFile);
-  ASSERT_EQ(flow.run("references.txt.old\rdatabase.file.new\r1ab"), 0);
-  EXPECT_TRUE(flow.files.exists("DATABASE.FILE."));
+  flow.files.set_file("references-2024.txt", kHangingFile);
+  flow.files.make_directory("exports");
+  ASSERT_EQ(flow.run("  references-2024.txt \rexports/database-2024.dat  \r1ab"), 0);
+  EXPECT_TRUE(flow.files.exists("exports/DATABASE-2024.DAT"));
+  EXPECT_EQ(flow.files.file_count(), 2u);
+  EXPECT_EQ(count_lines(flow.files.contents("exports/DATABASE-2024.DAT")), 2u);
   EXPECT_EQ(flow.rows(flow.keys.keys_read() - 1)[16],
-            "      ==> YOUR DATABASE FILE, \"DATABASE.FILE.\", IS READY");
+            "      ==> YOUR DATABASE FILE, \"exports/DATABASE-2024.DAT\", IS READY");
+}
+
+TEST(ConverterFlow, CapitalsOnlyAfterTheLastSlash) {
+  struct Case {
+    const char* typed;
+    const char* used;
+  } cases[] = {
+      {"out.dat", "OUT.DAT"},
+      {"exports/database-2024.dat", "exports/DATABASE-2024.DAT"},
+      {"a/b.c/d/e.f", "a/b.c/d/E.F"},
+      {"/abs/dir/x", "/abs/dir/X"},
+      {"dir/", "dir/"},
+      {"Mixed-Case_1.dat", "MIXED-CASE_1.DAT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(capitalise_file_name(c.typed), c.used) << c.typed;
 }
 
 TEST(ConverterFlow, ExistingWorkFileAndOutputAreReplaced) {
@@ -203,11 +222,12 @@ TEST(ConverterFailures, StopsLeaveTheFilesAsTheyWere) {
        false, false},
       {"input is a directory", "adir\rout.dat\r", 5, "Runtime error 005 at opening adir.", false,
        false},
-      {"name of blanks", "   \rout.dat\r", 2, "Runtime error 002 at opening    .", false, false},
+      {"name with blanks around it", "  nothere.txt \rout.dat\r", 2,
+       "Runtime error 002 at opening nothere.txt.", false, false},
       {"read-only output", "refs.txt\rro.dat\r", 5, "Runtime error 005 at creating RO.DAT.", true,
        false},
       {"output in a missing directory", "refs.txt\rnone/out\r", 3,
-       "Runtime error 003 at creating NONE/OUT.", true, false},
+       "Runtime error 003 at creating none/OUT.", true, false},
   };
   for (const Case& c : cases) {
     Flow flow;
@@ -254,6 +274,30 @@ TEST(ConverterNames, ConflictingNamesAreRefusedBeforeAnyFileIsTouched) {
     EXPECT_EQ(flow.files.contents("REFS.TXT"), kHangingFile);
     EXPECT_EQ(flow.files.contents("temp1.dat"), "work");
     EXPECT_EQ(flow.files.file_count(), 2u);
+  }
+}
+
+TEST(ConverterNames, WholeNamesAreCompared) {
+  // The same file only in the whole names, blanks around them dropped.
+  {
+    Flow flow;
+    flow.files.set_file("exports/REFERENCES-2024-FINAL.TXT", kHangingFile);
+    EXPECT_EQ(flow.run("exports/REFERENCES-2024-FINAL.TXT\r exports/references-2024-final.txt \r"),
+              1);
+    // The message shows both names whole, going on into the next row.
+    EXPECT_EQ(flow.screen.row_text(16) + flow.screen.trimmed_row(17),
+              "==> OUTPUT FILE \"exports/REFERENCES-2024-FINAL.TXT\" IS THE INPUT FILE "
+              "\"exports/REFERENCES-2024-FINAL.TXT\"");
+    EXPECT_EQ(flow.screen.trimmed_row(18), "    NO FILE WAS OPENED OR CHANGED.");
+    EXPECT_EQ(flow.files.file_count(), 1u);
+  }
+  // Names alike in their first 14 characters are different files.
+  {
+    Flow flow;
+    flow.files.set_file("REFERENCES-2024-A.TXT", kHangingFile);
+    ASSERT_EQ(flow.run("REFERENCES-2024-A.TXT\rreferences-2024-b.txt\r1ab"), 0);
+    EXPECT_EQ(flow.files.contents("REFERENCES-2024-A.TXT"), kHangingFile);
+    EXPECT_EQ(count_lines(flow.files.contents("REFERENCES-2024-B.TXT")), 2u);
   }
 }
 

@@ -118,5 +118,59 @@ TEST(DatabaseImport, SampleBibliographyLoadsIntoSqlite) {
   }
 }
 
+// Quotes in the references come out of the import as they were typed, each
+// reference one row of five columns.
+TEST(DatabaseImport, QuotesSurviveTheImport) {
+  if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "the sqlite3 shell is not installed";
+  }
+  // A title of 255 characters, 249 of them in front of its last blank in
+  // the break window: broken there only because each quote counts once.
+  std::string long_title = "A \"long\" title";
+  std::string title_lines;
+  for (int i = 0; i < 23; ++i) {
+    long_title += " xxxxxxxxx";
+    title_lines += (i % 7 == 0 ? "\r\n     " : " ") + std::string(9, 'x');
+  }
+  long_title += " \"of\" words";
+  ASSERT_EQ(long_title.size(), 255u);
+  const std::string references =
+      "Velliner, A. 1990, The \"Big One\" of the basin: Notes 4.\r\n"
+      "Orsk, K. 1987: \"Water\", \"tables\" and \"wells\".\r\n"
+      "\"Anon\", B. 1990, A \"quoted, comma\" title \"\" here: J \"4\".\r\n"
+      "\"Anon\", C. 1990, A \"\",\"\" inside: J 5.\r\n"
+      "Tarvo, D. 1990, A \"long\" title" +
+      title_lines + "\r\n     \"of\" words: J 6.\r\n";
+  for (int limit : {255, 254}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    WorkingDirectory directory;
+    { std::ofstream("refs.txt", std::ios::binary) << references; }
+    MemoryScreen screen;
+    ScriptedKeyboard keys("refs.txt\rquotes.csv\r1ab");
+    Console console(screen, keys);
+    PosixFileSystem files;
+    ASSERT_EQ(run_converter(console, files, limit), 0) << screen.text();
+    {
+      std::ofstream script("import.sql");
+      script << "create table refs(author, year, title1, title2, citation);\n"
+                ".mode csv\n"
+                ".import QUOTES.CSV refs\n"
+                ".mode quote\n"
+                "select * from refs order by rowid;\n";
+    }
+    std::string output = run_command("sqlite3 -batch -bail :memory: < import.sql 2>&1");
+    const std::vector<std::string> expected{
+        "'Velliner, A.','1990','The \"Big One\" of the basin',' ','Notes 4.'",
+        "'Orsk, K.','1987','',' ','\"Water\", \"tables\" and \"wells\".'",
+        "'\"Anon\", B.','1990','A \"quoted, comma\" title \"\" here',' ','J \"4\".'",
+        "'\"Anon\", C.','1990','A \"\",\"\" inside',' ','J 5.'",
+        "'Tarvo, D.','1990','" + long_title.substr(0, 249) + "',' words','J 6.'",
+    };
+    std::string wanted;
+    for (const std::string& line : expected) wanted += line + "\n";
+    EXPECT_EQ(output, wanted);
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -55,22 +55,55 @@ TEST(FileNamePrompt, LaterEmptyEntryClearsTheRestOfTheMessageRow) {
   EXPECT_EQ(f.screen.trimmed_row(5), "");
 }
 
-TEST(FileNamePrompt, CutsTo14AndKeepsBlanks) {
+TEST(FileNamePrompt, LongEntryOfBlanksGoesBackToTheMessageRow) {
+  // 42 blanks from column 39 fill the row to column 80 and move on; 100 take
+  // two rows more.
+  for (std::size_t blanks : {41u, 42u, 100u}) {
+    Fixture f;
+    f.keys.type("\r" + std::string(blanks, ' ') + "\rname\r");
+    f.console.move_to(1, 3);
+    EXPECT_EQ(prompt_file_name(f.console), "name") << blanks;
+    EXPECT_EQ(f.screen.bells(), 2) << blanks;
+    EXPECT_EQ(f.screen.trimmed_row(4), std::string(kMessage) + "name") << blanks;
+    EXPECT_EQ(f.screen.row(), 5) << blanks;
+  }
+}
+
+TEST(FileNamePrompt, TakesTheWholeEntryWithoutTheBlanksAroundIt) {
+  const std::string long_name = "exports/" + std::string(118, 'n');
+  ASSERT_EQ(long_name.size(), 126u);
   struct Case {
-    const char* typed;
-    const char* name;
+    std::string typed;
+    std::string name;
   } cases[] = {
-      {"abcdefghijklmnopqrst\r", "abcdefghijklmn"},
-      {"   \r", "   "},
-      {" a b \r", " a b "},
+      {"bibliography-2024.txt\r", "bibliography-2024.txt"},
       {"exactly14chars\r", "exactly14chars"},
+      {long_name + "\r", long_name},
+      // The line entry holds 126 characters; what is typed beyond is dropped.
+      {long_name + "xyz\r", long_name},
+      {"  out.dat \r", "out.dat"},
+      {"out.dat \r", "out.dat"},
+      {" a b \r", "a b"},
   };
   for (const Case& c : cases) {
     Fixture f;
     f.keys.type(c.typed);
-    EXPECT_EQ(prompt_file_name(f.console), c.name);
-    EXPECT_EQ(f.screen.bells(), 0);
+    EXPECT_EQ(prompt_file_name(f.console), c.name) << c.typed;
+    EXPECT_EQ(f.screen.bells(), 0) << c.typed;
   }
+}
+
+TEST(FileNamePrompt, BlanksOnlyAreRefusedLikeAnEmptyEntry) {
+  Fixture f;
+  f.keys.type("   \r \r  name  \r");
+  f.console.move_to(1, 12);
+  f.console.write("   Input file?  ");
+  EXPECT_EQ(prompt_file_name(f.console), "name");
+  EXPECT_EQ(f.screen.bells(), 2);
+  EXPECT_EQ(f.screen.trimmed_row(12), "   Input file?");
+  EXPECT_EQ(f.screen.trimmed_row(13), std::string(kMessage) + "  name");
+  EXPECT_EQ(f.screen.trimmed_row(14), "");
+  EXPECT_EQ(f.screen.row(), 14);
 }
 
 TEST(FileNamePrompt, EachCallShowsItsOwnMessage) {

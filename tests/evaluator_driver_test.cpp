@@ -308,14 +308,19 @@ TEST(EvaluatorFailures, StopsLeaveMaxDatUntouchedOrUnwritten) {
   }
 }
 
-TEST(EvaluatorFlow, NameCutTo14ForOpeningAndHeading) {
-  Flow flow;
-  flow.files.set_file("abcdefghijklmn", kTwoRecords);
-  ASSERT_EQ(flow.run("abcdefghijklmnopq\rx"), 0);
-  auto lines = lines_of(flow.files.contents("MAX.DAT"));
-  ASSERT_EQ(lines.size(), 14u);
-  EXPECT_EQ(lines[2], "FOR DATABASE FILE abcdefghijklmn:");
-  EXPECT_EQ(lines[3], std::string(32, '-'));
+TEST(EvaluatorFlow, WholeNameForOpeningAndHeading) {
+  for (std::size_t size : {14u, 20u, 126u}) {
+    const std::string name = std::string(size - 4, 'd') + ".dat";
+    Flow flow;
+    flow.files.set_file(name, kTwoRecords);
+    // Blanks around the name as far as the entry holds them.
+    const std::string typed = size < 126 ? " " + name + "  " : name;
+    ASSERT_EQ(flow.run(typed + "\rx"), 0) << size;
+    auto lines = lines_of(flow.files.contents("MAX.DAT"));
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[2], "FOR DATABASE FILE " + name + ":");
+    EXPECT_EQ(lines[3], std::string(18 + size, '-'));
+  }
 }
 
 TEST(EvaluatorFlow, HundredThousandRecordsAreAllCounted) {

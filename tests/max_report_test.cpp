@@ -95,6 +95,7 @@ TEST(MaxReport, HeadingKeepsTheNameAsTyped) {
       {"my refs.dat", "FOR DATABASE FILE my refs.dat:"},
       {"X", "FOR DATABASE FILE X:"},
       {" b ", "FOR DATABASE FILE  b :"},
+      {"exports/database-2024.dat", "FOR DATABASE FILE exports/database-2024.dat:"},
   };
   for (const Case& c : cases) {
     auto lines = report_lines(report_bytes(c.name, {}, {}));
@@ -106,6 +107,11 @@ TEST(MaxReport, HeadingKeepsTheNameAsTyped) {
   auto longest = report_lines(report_bytes("c:\\db\\refs.dat", {}, {}));
   EXPECT_EQ(longest[2].size(), 33u);
   EXPECT_EQ(longest[3].size(), 32u);
+  // A name as long as a line entry holds is written whole.
+  const std::string name = "exports/" + std::string(118, 'n');
+  auto whole = report_lines(report_bytes(name, {}, {}));
+  EXPECT_EQ(whole[2], "FOR DATABASE FILE " + name + ":");
+  EXPECT_EQ(whole[3], std::string(18 + 126, '-'));
 }
 
 TEST(MaxReport, LengthOfOneIsStillCharacters) {

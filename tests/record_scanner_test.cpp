@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
+#include "console/dialogue.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/run_error.h"
+#include "converter/record_writer.h"
 
 namespace quillon {
 namespace {
@@ -82,9 +85,85 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
       {"LF alone after the CR of an empty line", "\r\n\n\"ab\"\r\n", {0, 0, 0, 0, 3}},
       {"empty file", "", {0, 0, 0, 0, 0}},
       {"only empty lines", "\r\n\r\n\r\n", {0, 0, 0, 0, 0}},
+      // A doubled quote is one character of the text.
+      {"doubled quotes in the title",
+       R"("Velliner, A.","1990","The ""Big One"" of the basin"," ","Notes 4.")"
+       "\r\n",
+       {12, 4, 26, 1, 8}},
+      {"doubled quotes at the edges of every field",
+       R"("O""Brien, A.","1990""a""","""Notes"""," ","""J"" 4""")"
+       "\r\n",
+       {11, 7, 7, 1, 6}},
+      {"a doubled quote alone",
+       R"("""","""""","x","""",""")"
+       "\r\n",
+       {1, 2, 1, 1, 1}},
+      // Taken left to right without overlap: three quotes are a pair and one.
+      {"three quotes",
+       R"("a"""b","c")"
+       "\r\n",
+       {4, 0, 0, 0, 1}},
+      {"pair right after the opening quote",
+       R"("""ab")"
+       "\r\n",
+       {0, 0, 0, 0, 3}},
+      {"lone quote right after the opening quote",
+       R"(""ab")"
+       "\r\n",
+       {0, 0, 0, 0, 3}},
+      {"pair that reaches the closing quote",
+       R"("ab""")"
+       "\r\n",
+       {0, 0, 0, 0, 3}},
+      // A quote that ends a field pairs with nothing behind the field.
+      {"lone quote before a separator",
+       R"("a"b"","c")"
+       "\r\n",
+       {4, 0, 0, 0, 1}},
+      {"lone quote before the closing quote",
+       R"("a"b"")"
+       "\r\n",
+       {0, 0, 0, 0, 4}},
+      // The separators are found as before, doubled quotes around them or not.
+      {"text holding a separator",
+       R"("a"",""b","c")"
+       "\r\n",
+       {2, 2, 0, 0, 1}},
+      {"title ending at a colon right after the year",
+       R"("Velliner, A.","1990",""," ","Notes 4.")"
+       "\r\n",
+       {12, 4, 0, 1, 8}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(measure_first(c.contents), c.lengths) << c.name;
+  }
+}
+
+// What the converter writes, in both editions, measures the characters of
+// the reference that each field holds, a quote once.
+TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
+  struct Case {
+    std::string text;
+    FieldLengths lengths;
+  } cases[] = {
+      {"Velliner, A. 1990, The \"Big One\" of the basin: Notes 4. ", {12, 4, 26, 1, 8}},
+      {"Velliner, A. 1990: Notes 4. ", {12, 4, 0, 1, 8}},
+      {"Velliner, A. 1990 Notes: J \"4\". ", {12, 10, 0, 1, 6}},
+      {"Velliner, A. 1990: Notes, J 4. ", {12, 4, 0, 1, 11}},
+      {"O\"Brien, A. 1990, \"" + std::string(300, 'q') + "\" ", {11, 4, 302, 1, 1}},
+  };
+  for (int limit : {255, 254}) {
+    for (const Case& c : cases) {
+      ReferenceBuffer text;
+      blank_fill(text);
+      std::copy(c.text.begin(), c.text.end(), text.begin());
+      MemoryFileSystem files;
+      TextWriter database;
+      database.create(files, "db");
+      write_record(text, static_cast<int>(c.text.size()), limit, database);
+      database.close();
+      EXPECT_EQ(measure_first(files.contents("db")), c.lengths) << limit << " " << c.text;
+    }
   }
 }
 

@@ -113,9 +113,9 @@ TEST(RecordWriter, WorkedExamplesInBothEditions) {
       // A colon straight before text loses none of it.
       {"Velliner, A. 1990, Gravels:Stream Notes 4. ",
        R"("Velliner, A.","1990","Gravels"," ","Stream Notes 4.")"},
-      // YEAR runs to the next comma; the colon inside it still ends the title.
+      // A colon before YEAR's comma ends YEAR, and the title is empty.
       {"Velliner, A. 1990. Gravels: Stream Notes, 4. ",
-       R"("Velliner, A.","1990. Gravels: Stream Notes",""," ","Stream Notes, 4.")"},
+       R"("Velliner, A.","1990. Gravels",""," ","Stream Notes, 4.")"},
       // No blank before the year: the comma in front of it is dropped.
       {"Tarvo,1990, Lamps: Guild Notes 2. ", R"("Tarvo","1990","Lamps"," ","Guild Notes 2.")"},
       // A short author is still AUTHOR.
@@ -135,7 +135,7 @@ TEST(RecordWriter, YearsOfEveryCenturyAndNoUsableYear) {
       {"Ab. ", R"("","","Ab."," "," ")"},
       // No comma behind the year: YEAR takes the rest of the text.
       {"Velliner, A. 1990 Notes ", R"("Velliner, A.","1990 Notes",""," "," ")"},
-      {"Velliner, A. 1990 Notes: J 4. ", R"("Velliner, A.","1990 Notes: J 4.",""," ","J 4.")"},
+      {"Velliner, A. 1990 Notes: J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
       {"Velliner, A. 199 ", R"("Velliner, A.","199",""," "," ")"},
       // A marker too near the end for a year: the text from the marker on is
       // the title or the remainder.
@@ -171,11 +171,95 @@ TEST(RecordWriter, AuthorYearAndTitleBoundaries) {
       // A text that does not end in a blank loses nothing at its end.
       {"Velliner, A. 1990, Notes: J 4.", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
       {"Velliner, A. 1990, Notes.", R"("Velliner, A.","1990","Notes."," "," ")"},
-      // Quotes and separators in the text are written unchanged.
+      // Each quote of the text is written twice; commas are written as they are.
       {"Velliner, A. 1990, The \"quoted\" word: J \"4\". ",
-       R"("Velliner, A.","1990","The "quoted" word"," ","J "4".")"},
-      {"Velliner, A. 1990, Notes: a\",\"b. ", R"("Velliner, A.","1990","Notes"," ","a","b.")"},
+       R"("Velliner, A.","1990","The ""quoted"" word"," ","J ""4"".")"},
+      {"Velliner, A. 1990, Notes: a\",\"b. ", R"("Velliner, A.","1990","Notes"," ","a"",""b.")"},
   });
+}
+
+TEST(RecordWriter, YearEndsAtAColonBeforeItsComma) {
+  expect_records({
+      {"Velliner, A. 1990: Notes 4. ", R"("Velliner, A.","1990",""," ","Notes 4.")"},
+      {"Velliner, A. 1990: Notes, J 4. ", R"("Velliner, A.","1990",""," ","Notes, J 4.")"},
+      {"Velliner, A. 1990 Notes: J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
+      // The blanks in front of the colon are dropped; a character straight
+      // behind it is citation text.
+      {"Velliner, A. 1990 Notes  : J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
+      {"Velliner, A. 1990:Notes 4. ", R"("Velliner, A.","1990",""," ","Notes 4.")"},
+      {"Velliner, A. 1990:", R"("Velliner, A.","1990",""," ","")"},
+      // The colon is sought from the fourth character of the year on.
+      {"Velliner, A. 199: Notes 4. ", R"("Velliner, A.","199",""," ","Notes 4.")"},
+      {"Velliner, A. 199 : Notes 4. ", R"("Velliner, A.","199",""," ","Notes 4.")"},
+      {"Ul, 1990: Stones 3. ", R"("Ul","1990",""," ","Stones 3.")"},
+      {"1990 ab: Notes, T: C. ", R"("","1990 ab",""," ","Notes, T: C.")"},
+      {"1990 a: B, C. ", R"("","1990 a",""," ","B, C.")"},
+      // A colon before position 7 is text, so YEAR runs on to its comma.
+      {"1990: Notes, T: C. ", R"("","1990: Notes","T"," ","C.")"},
+      // A comma first: YEAR ends there as before.
+      {"Velliner, A. 1990, Notes: J 4. ", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
+      {"Velliner, A. 1990,: J 4. ", R"("Velliner, A.","1990",""," ","J 4.")"},
+      {"Velliner, A. 1990 a, b: J 4. ", R"("Velliner, A.","1990 a","b"," ","J 4.")"},
+  });
+}
+
+TEST(RecordWriter, QuotesAreWrittenTwice) {
+  expect_records({
+      {"Velliner, A. 1990, The \"Big One\" of the basin: Notes 4. ",
+       R"("Velliner, A.","1990","The ""Big One"" of the basin"," ","Notes 4.")"},
+      // In every field and at every edge of one.
+      {"O\"Brien, A. 1990\"a\", \"Notes\": \"J\" 4\" ",
+       R"("O""Brien, A.","1990""a""","""Notes"""," ","""J"" 4""")"},
+      {"Velliner, A. 1990, \"A handbook\" of knots \" ",
+       R"("Velliner, A.","1990","""A handbook"" of knots """," "," ")"},
+      {"Velliner, A. 1990, Knots\"", R"("Velliner, A.","1990","Knots"""," "," ")"},
+      {"Velliner, A. 1990: \"Notes\" 4. ", R"("Velliner, A.","1990",""," ","""Notes"" 4.")"},
+      {"Velliner, A. 1990, Notes:\"4\"", R"("Velliner, A.","1990","Notes"," ","""4""")"},
+      {"\"", R"("","",""""," "," ")"},
+      {"\"\"\" ", R"("","",""""""""," "," ")"},
+  });
+}
+
+// The rules see a quote as one character of the text: a text with quotes is
+// split exactly as the same text with a letter in their place, and only the
+// file holds them twice.
+TEST(RecordWriter, QuotesCountOnceInEveryRule) {
+  const std::string journal = ": Journal 4. ";
+  const std::string t269 = joined(words(27));
+  const std::string t254 = joined(words(25)) + " kkkk";
+  const std::string r300 = each_followed_by_blank(words(30));
+  const std::string r509 = each_followed_by_blank(words(50)) + "hhhhhhhh ";
+  const std::string year = "1990" + std::string(40, 'y');
+  struct Case {
+    const char* name;
+    std::string text;  // with Q where a quote goes
+  } cases[] = {
+      {"title broken once", kFront + t269 + journal},
+      {"title of 254", kFront + t254 + journal},
+      {"remainder of 300", kFront + r300},
+      {"remainder of 509", kFront + r509},
+      {"long YEAR", "Velliner, A. " + year + ", " + t269 + journal},
+  };
+  // Counts of the title or remainder at which a letter becomes a quote:
+  // before the window, in it, at its ends and past the first break.
+  const std::size_t counts[] = {1, 9, 120, 235, 237, 245, 249, 251, 254, 255, 259, 261, 300, 480};
+  for (int limit : kLimits) {
+    for (const Case& c : cases) {
+      std::string lettered = c.text;
+      for (std::size_t count : counts) {
+        std::size_t at = kFront.size() + count - 1;
+        if (at < lettered.size() && lettered[at] != ' ') lettered[at] = 'Q';
+      }
+      lettered[0] = 'Q';  // in AUTHOR too
+      std::string quoted = lettered;
+      std::replace(quoted.begin(), quoted.end(), 'Q', '"');
+      std::string expected;
+      for (char ch : record_of(lettered, limit))
+        expected += ch == 'Q' ? std::string(2, '"') : std::string(1, ch);
+      EXPECT_EQ(record_of(quoted, limit), expected) << c.name << ", limit " << limit;
+      EXPECT_NE(record_of(lettered, limit), record_of(c.text, limit)) << c.name;
+    }
+  }
 }
 
 struct LongRun {

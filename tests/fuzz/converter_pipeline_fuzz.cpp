@@ -6,10 +6,13 @@
 //   temp1.dat;
 // - the database file holds one record per reference counted, each opening
 //   with a double quote and ending with a double quote and CR LF;
-// - a reference without a double quote gives exactly five fields, and the
-//   evaluator, measuring that record, finds the lengths of those fields
-//   (unless one of them is a lone comma or the record is longer than the
-//   evaluator reads, below).
+// - every double quote of the text is written twice, so the record reads as
+//   exactly five fields; each field, its quotes taken once, is text the
+//   reference holds (or a one-blank placeholder);
+// - the evaluator, measuring that record, finds the lengths of those fields
+//   counted in text characters (unless the written record holds the three
+//   characters of a separator elsewhere than between its fields, or is
+//   longer than the evaluator reads, below).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -95,25 +98,40 @@ std::vector<std::string_view> split_lines(std::string_view text, bool last_has_l
   }
 }
 
-// The fields of a record that was written from a text without double
-// quotes: only the separators hold one.
-std::vector<std::string_view> split_fields(std::string_view record) {
+// The fields of a record, each "" of a field taken as one quote of the
+// text. Any other quote must be one of a separator: a quote written once
+// inside a field fails the check.
+std::vector<std::string> split_fields(std::string_view record) {
   std::string_view body = record.substr(1, record.size() - 2);
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = body.find("\",\"", start);
-    if (end == std::string_view::npos) {
-      fields.push_back(body.substr(start));
-      return fields;
+  std::vector<std::string> fields(1);
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '"') {
+      fields.back() += body[i];
+    } else if (i + 1 < body.size() && body[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else {
+      FUZZ_CHECK(body.substr(i, 3) == "\",\"");
+      fields.emplace_back();
+      i += 2;
     }
-    fields.push_back(body.substr(start, end - start));
-    start = end + 3;
   }
+  return fields;
+}
+
+// Where the three characters of a separator stand in the written record,
+// overlapping ones included.
+std::size_t separator_count(std::string_view record) {
+  std::size_t count = 0;
+  for (std::size_t at = record.find("\",\""); at != std::string_view::npos;
+       at = record.find("\",\"", at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 void check_record_against_evaluator(std::string_view record,
-                                    const std::vector<std::string_view>& fields) {
+                                    const std::vector<std::string>& fields) {
   RecordBuffer buffer;
   buffer.fill(' ');
   record.copy(buffer.data(), record.size());
@@ -180,19 +198,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.front() == '"');
     FUZZ_CHECK(record.back() == '"');
     FUZZ_CHECK(record.find('\r') == std::string_view::npos);
-    if (loaded[i].find('"') != std::string_view::npos) continue;
-    std::vector<std::string_view> fields = split_fields(record);
+    std::vector<std::string> fields = split_fields(record);
     FUZZ_CHECK(fields.size() == 5);
+    for (const std::string& field : fields) {
+      FUZZ_CHECK(field.empty() || field == " " || loaded[i].find(field) != std::string_view::npos);
+    }
     // A field that is a single comma makes its two separators overlap
-    // (quote, comma, quote, comma, quote), which the format cannot tell
-    // from an empty field between two separators; the evaluator measures
-    // such a record by its own rule.
-    // The evaluator reads the first 1275 characters of a line; a record
-    // can be longer when YEAR runs far to its comma and the citation
-    // repeats that text.
-    bool overlapping = false;
-    for (std::string_view field : fields) overlapping = overlapping || field == ",";
-    if (!overlapping && record.size() <= kRecordLength) {
+    // (quote, comma, quote, comma, quote), and a text holding a quote, a
+    // comma and a quote is written with a separator inside it: the format
+    // cannot tell either from fields, and the evaluator measures such a
+    // record by its own rule. The evaluator reads the first 1275 characters
+    // of a line; a record can be longer when YEAR runs far to its comma and
+    // the citation repeats that text, or with many quotes.
+    if (separator_count(record) == fields.size() - 1 && record.size() <= kRecordLength) {
       check_record_against_evaluator(record, fields);
     }
   }

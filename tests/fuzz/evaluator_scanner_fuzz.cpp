@@ -10,7 +10,8 @@
 // - a record is the first 1275 characters of its line; the three
 //   characters `","` (not ending the line) close a field, the line's last
 //   character closes the last one; slots 1 to 4 take the first four fields
-//   and slot 5 the last;
+//   and slot 5 the last; a field's length counts each "" in it (left to
+//   right, not overlapping) as one character;
 // - a maximum is raised only by a greater length, and its holder is the
 //   first record with it.
 #include <array>
@@ -44,13 +45,24 @@ void measure(std::string_view line, Model& model) {
   int separators = 0;
   // Positions are counted from 1, as the rule states them.
   auto at = [&](std::int64_t position) { return record[static_cast<std::size_t>(position - 1)]; };
+  // The characters from `first` to `last`, a "" counting as one.
+  auto text_length = [&](std::int64_t first, std::int64_t last) {
+    std::int64_t characters = 0;
+    for (std::int64_t j = first; j <= last; ++j) {
+      ++characters;
+      if (at(j) == '"' && j < last && at(j + 1) == '"') ++j;
+    }
+    return first > last ? last - first + 1 : characters;
+  };
   for (std::int64_t i = 4; i <= length; ++i) {
     if (i < length && at(i - 2) == '"' && at(i - 1) == ',' && at(i) == '"') {
       ++separators;
-      if (separators <= 5) lengths[static_cast<std::size_t>(separators - 1)] = i - 2 - field_start;
+      if (separators <= 5) {
+        lengths[static_cast<std::size_t>(separators - 1)] = text_length(field_start, i - 3);
+      }
       field_start = i + 1;
     }
-    if (i == length) lengths[4] = length - field_start;
+    if (i == length) lengths[4] = text_length(field_start, length - 1);
   }
   ++model.records;
   for (std::size_t field = 0; field < 5; ++field) {
