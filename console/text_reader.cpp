@@ -1,5 +1,6 @@
 #include "console/text_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/run_error.h"
@@ -14,6 +15,7 @@ void TextReader::open(FileSystem& files, const std::string& name) {
   file_ = std::move(file);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize);
   position_ = length_ = 0;
+  next_return_ = next_feed_ = 0;
   exhausted_ = false;
 }
 
@@ -41,24 +43,35 @@ bool TextReader::refill() {
     exhausted_ = true;
     if (length_ == 0) return false;
   }
+  next_return_ = find(kCarriageReturn);
+  next_feed_ = find(kLineFeed);
   return true;
+}
+
+std::size_t TextReader::find(char c) const {
+  const char* start = buffer_.get() + position_;
+  const void* found = std::memchr(start, c, length_ - position_);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get())
+               : length_;
 }
 
 std::size_t TextReader::read(char* destination, std::size_t limit) {
   std::size_t count = 0;
   while (count < limit) {
     if (position_ == length_ && !refill()) break;
-    const char* start = buffer_.get() + position_;
-    std::size_t span = std::min(limit - count, length_ - position_);
-    const void* line_end = std::memchr(start, kCarriageReturn, span);
-    std::size_t take =
-        line_end ? static_cast<std::size_t>(static_cast<const char*>(line_end) - start) : span;
-    std::memcpy(destination + count, start, take);
+    const std::size_t line_end = line_end_in_block();
+    const std::size_t take = std::min(limit - count, line_end - position_);
+    std::memcpy(destination + count, buffer_.get() + position_, take);
     count += take;
     position_ += take;
-    if (line_end) break;
+    if (position_ < length_) break;  // at the line end, or `limit` reached
   }
   return count;
+}
+
+std::string_view TextReader::line_piece() {
+  if (position_ == length_ && !refill()) return {};
+  return std::string_view(buffer_.get() + position_, line_end_in_block() - position_);
 }
 
 std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
@@ -73,22 +86,16 @@ std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
 }
 
 void TextReader::skip_line() {
-  // Most lines were read up to their line end: take it without a search.
-  if (position_ < length_ && buffer_[position_] == kCarriageReturn) {
-    ++position_;
-    if (position_ == length_ && !refill()) return;
-    if (buffer_[position_] == kLineFeed) ++position_;
-    return;
-  }
   for (;;) {
     if (position_ == length_ && !refill()) return;
-    const char* start = buffer_.get() + position_;
-    const void* line_end = std::memchr(start, kCarriageReturn, length_ - position_);
-    if (!line_end) {
+    const std::size_t line_end = line_end_in_block();
+    if (line_end == length_) {
       position_ = length_;
       continue;
     }
-    position_ += static_cast<std::size_t>(static_cast<const char*>(line_end) - start) + 1;
+    position_ = line_end + 1;
+    if (buffer_[line_end] == kLineFeed) return;
+    // The LF of a CR LF can lie in the next block.
     if (position_ == length_ && !refill()) return;
     if (buffer_[position_] == kLineFeed) ++position_;
     return;

@@ -1,12 +1,13 @@
-// Reading a DOS text file: a line ends at CR, an LF right after that CR
-// belongs to the line end, any other LF is a character; the text ends at the
-// physical end or at the first Ctrl-Z. Read in large blocks, with no
-// allocation per line.
+// Reading a text file: a line ends at CR LF, at a CR alone or at an LF alone,
+// so files typed on DOS and on today's systems read alike and no line end is
+// ever taken as text; the text ends at the physical end or at the first
+// Ctrl-Z. Read in large blocks, with no allocation per line.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/file_system.h"
 
@@ -30,11 +31,20 @@ class TextReader {
 
   // At the end of text: nothing more, or a Ctrl-Z next.
   bool at_end() { return position_ == length_ && !refill(); }
-  // At a line end (a CR next) or at the end of text.
-  bool at_line_end() { return at_end() || buffer_[position_] == kCarriageReturn; }
+  // At a line end (a CR or an LF next) or at the end of text.
+  bool at_line_end() {
+    return at_end() || buffer_[position_] == kCarriageReturn || buffer_[position_] == kLineFeed;
+  }
   // Copies the characters of the current line, at most `limit`, stopping in
   // front of the line end or the end of text. Returns the count.
   std::size_t read(char* destination, std::size_t limit);
+  // The characters of the current line from the read position that are
+  // already in memory, up to the line end or the end of the block; empty
+  // only at a line end or the end of text. Valid until the next call; the
+  // read position stays where it is.
+  std::string_view line_piece();
+  // Moves the read position on by `count` characters of line_piece().
+  void pass(std::size_t count) { position_ += count; }
   // Passes over the rest of the line and its line end.
   void skip_line();
   // Passes over empty lines, copies at most `limit` characters of the next
@@ -45,12 +55,25 @@ class TextReader {
  private:
   // Loads the next block; false at the physical end of the file.
   bool refill();
+  // The index of the first CR or LF at or after the read position in the
+  // block, or the block's length when it holds none.
+  std::size_t line_end_in_block() {
+    if (next_return_ < position_) next_return_ = find(kCarriageReturn);
+    if (next_feed_ < position_) next_feed_ = find(kLineFeed);
+    return next_return_ < next_feed_ ? next_return_ : next_feed_;
+  }
+  std::size_t find(char c) const;
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  // The next CR and the next LF in the block, found once for all the lines
+  // before them, so that a block with only one kind of line end is not
+  // searched again for the other kind at every line.
+  std::size_t next_return_ = 0;
+  std::size_t next_feed_ = 0;
   bool exhausted_ = false;
 };
 
