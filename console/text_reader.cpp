@@ -1,9 +1,14 @@
 #include "console/text_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/run_error.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 
@@ -13,9 +18,8 @@ void TextReader::open(FileSystem& files, const std::string& name) {
   int error = files.open_for_reading(name, file);
   if (error != 0) fail(error, Operation::kOpen, name);
   file_ = std::move(file);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize);
-  position_ = length_ = 0;
-  next_return_ = next_feed_ = 0;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  position_ = length_ = line_end_ = 0;
   exhausted_ = false;
 }
 
@@ -43,16 +47,37 @@ bool TextReader::refill() {
     exhausted_ = true;
     if (length_ == 0) return false;
   }
-  next_return_ = find(kCarriageReturn);
-  next_feed_ = find(kLineFeed);
+  line_end_ = find_line_end(buffer_.get(), 0, length_);
   return true;
 }
 
-std::size_t TextReader::find(char c) const {
-  const char* start = buffer_.get() + position_;
-  const void* found = std::memchr(start, c, length_ - position_);
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get())
-               : length_;
+std::size_t find_line_end_portable(const char* text, std::size_t from, std::size_t length) {
+  const void* cr = std::memchr(text + from, kCarriageReturn, length - from);
+  const std::size_t end =
+      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : length;
+  const void* lf = std::memchr(text + from, kLineFeed, end - from);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : end;
+}
+
+std::size_t find_line_end(const char* text, std::size_t from, std::size_t length) {
+#if defined(__SSE2__)
+  // One pass for either character, where the portable search makes two
+  // over a CR LF line.
+  const __m128i returns = _mm_set1_epi8(kCarriageReturn);
+  const __m128i feeds = _mm_set1_epi8(kLineFeed);
+  for (std::size_t at = from; at < length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const int found = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, returns), _mm_cmpeq_epi8(chunk, feeds)));
+    if (found != 0) {
+      return std::min(
+          length, at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found))));
+    }
+  }
+  return length;
+#else
+  return find_line_end_portable(text, from, length);
+#endif
 }
 
 std::size_t TextReader::read(char* destination, std::size_t limit) {
@@ -83,23 +108,6 @@ std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
   }
   skip_line();
   return count;
-}
-
-void TextReader::skip_line() {
-  for (;;) {
-    if (position_ == length_ && !refill()) return;
-    const std::size_t line_end = line_end_in_block();
-    if (line_end == length_) {
-      position_ = length_;
-      continue;
-    }
-    position_ = line_end + 1;
-    if (buffer_[line_end] == kLineFeed) return;
-    // The LF of a CR LF can lie in the next block.
-    if (position_ == length_ && !refill()) return;
-    if (buffer_[position_] == kLineFeed) ++position_;
-    return;
-  }
 }
 
 }  // namespace quillon

@@ -18,6 +18,15 @@ inline constexpr char kLineFeed = 10;
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 
+// The index of the first CR or LF in text[from, length), or `length` when
+// there is none. find_line_end may load up to kLineEndSearchPadding - 1
+// bytes behind `length`, which the buffer must hold (what they hold does not
+// matter); find_line_end_portable reads nothing behind `length`, and serves
+// where the processor has no 16-byte compare.
+inline constexpr std::size_t kLineEndSearchPadding = 16;
+std::size_t find_line_end(const char* text, std::size_t from, std::size_t length);
+std::size_t find_line_end_portable(const char* text, std::size_t from, std::size_t length);
+
 class TextReader {
  public:
   TextReader() = default;
@@ -45,8 +54,25 @@ class TextReader {
   std::string_view line_piece();
   // Moves the read position on by `count` characters of line_piece().
   void pass(std::size_t count) { position_ += count; }
+  // Hands the rest of the line to `sink` in pieces, as they lie in the
+  // blocks, without holding it; then passes over the line end.
+  template <typename Sink>
+  void take_rest_of_line(Sink&& sink) {
+    for (;;) {
+      if (position_ == length_ && !refill()) return;
+      const std::size_t end = line_end_in_block();
+      if (end > position_) sink(std::string_view(buffer_.get() + position_, end - position_));
+      position_ = end;
+      if (end < length_) {
+        pass_line_end();
+        return;
+      }
+    }
+  }
   // Passes over the rest of the line and its line end.
-  void skip_line();
+  void skip_line() {
+    take_rest_of_line([](std::string_view) {});
+  }
   // Passes over empty lines, copies at most `limit` characters of the next
   // line that holds anything and passes over the rest of it. Returns the
   // count: 0 only at the end of text, which it never waits past.
@@ -58,22 +84,26 @@ class TextReader {
   // The index of the first CR or LF at or after the read position in the
   // block, or the block's length when it holds none.
   std::size_t line_end_in_block() {
-    if (next_return_ < position_) next_return_ = find(kCarriageReturn);
-    if (next_feed_ < position_) next_feed_ = find(kLineFeed);
-    return next_return_ < next_feed_ ? next_return_ : next_feed_;
+    if (line_end_ < position_) line_end_ = find_line_end(buffer_.get(), position_, length_);
+    return line_end_;
   }
-  std::size_t find(char c) const;
+  // At a CR or an LF: passes over it, and over an LF right after a CR,
+  // which may lie in the next block.
+  void pass_line_end() {
+    if (buffer_[position_++] == kCarriageReturn && (position_ < length_ || refill()) &&
+        buffer_[position_] == kLineFeed) {
+      ++position_;
+    }
+  }
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
-  // The next CR and the next LF in the block, found once for all the lines
-  // before them, so that a block with only one kind of line end is not
-  // searched again for the other kind at every line.
-  std::size_t next_return_ = 0;
-  std::size_t next_feed_ = 0;
+  // The first line end at or after the read position, once found: a line
+  // taken in several steps is searched only once.
+  std::size_t line_end_ = 0;
   bool exhausted_ = false;
 };
 

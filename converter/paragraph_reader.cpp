@@ -38,14 +38,11 @@ LineStart pass_leading_space(TextReader& references) {
 // blank unless the line ends in one, and passes over the line end.
 void copy_line_text(TextReader& references, TextWriter& intermediate) {
   char last = ' ';
-  for (std::string_view piece = references.line_piece(); !piece.empty();
-       piece = references.line_piece()) {
+  references.take_rest_of_line([&](std::string_view piece) {
     intermediate.write(piece);
     last = piece.back();
-    references.pass(piece.size());
-  }
+  });
   if (last != ' ') intermediate.put(' ');
-  references.skip_line();
 }
 
 }  // namespace

@@ -145,6 +145,34 @@ TEST(TextReader, LinePiecesHoldTheWholeLineWithoutItsLineEnd) {
   }
 }
 
+TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
+  // A CR or an LF at every place of spans up to 48 bytes long, the other
+  // kind three bytes further on, searched from each start, among bytes that
+  // differ from CR and LF in one bit; behind the span's end, a byte that is
+  // no line end and then line ends that must not be found.
+  const std::string others = std::string("\x8d\x8a\x0c\x0b\x0e\x1a\0 ", 8);
+  for (char line_end : {'\r', '\n'}) {
+    const char other_kind = line_end == '\r' ? '\n' : '\r';
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u}) {
+      for (std::size_t place = 0; place <= length; ++place) {
+        std::string text(length + kLineEndSearchPadding, '\n');
+        for (std::size_t i = 0; i < length; ++i) text[i] = others[(i * 5 + place) % others.size()];
+        text[length] = 'x';
+        const std::size_t second = place + 3 < length ? place + 3 : length;
+        if (place < length) text[place] = line_end;
+        if (second < length) text[second] = other_kind;
+        for (std::size_t from = 0; from <= length; ++from) {
+          const std::size_t expected = from <= place ? place : from <= second ? second : length;
+          EXPECT_EQ(find_line_end(text.data(), from, length), expected)
+              << length << " " << place << " " << from;
+          EXPECT_EQ(find_line_end_portable(text.data(), from, length), expected)
+              << length << " " << place << " " << from;
+        }
+      }
+    }
+  }
+}
+
 TEST(TextWriter, WritesTextNumbersAndLineEnds) {
   MemoryFileSystem files;
   TextWriter writer;
