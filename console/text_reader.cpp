@@ -6,8 +6,13 @@
 
 #include "console/run_error.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// The one-pass searches: 16 bytes at a time on every x86-64 processor, 32
+// where it has AVX2, chosen when the program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLON_X86_SEARCH 1
+#include <immintrin.h>
+#else
+#define QUILLON_X86_SEARCH 0
 #endif
 
 namespace quillon {
@@ -20,6 +25,7 @@ void TextReader::open(FileSystem& files, const std::string& name) {
   file_ = std::move(file);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
   position_ = length_ = line_end_ = 0;
+  search_ = fastest_line_end_search();
   exhausted_ = false;
 }
 
@@ -47,11 +53,13 @@ bool TextReader::refill() {
     exhausted_ = true;
     if (length_ == 0) return false;
   }
-  line_end_ = find_line_end(buffer_.get(), 0, length_);
+  line_end_ = find_line_end(search_, buffer_.get(), 0, length_);
   return true;
 }
 
-std::size_t find_line_end_portable(const char* text, std::size_t from, std::size_t length) {
+namespace {
+
+std::size_t find_portably(const char* text, std::size_t from, std::size_t length) {
   const void* cr = std::memchr(text + from, kCarriageReturn, length - from);
   const std::size_t end =
       cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : length;
@@ -59,25 +67,72 @@ std::size_t find_line_end_portable(const char* text, std::size_t from, std::size
   return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : end;
 }
 
-std::size_t find_line_end(const char* text, std::size_t from, std::size_t length) {
-#if defined(__SSE2__)
-  // One pass for either character, where the portable search makes two
-  // over a CR LF line.
+#if QUILLON_X86_SEARCH
+std::size_t first_of(std::size_t at, unsigned found, std::size_t length) {
+  return std::min(length, at + static_cast<std::size_t>(std::countr_zero(found)));
+}
+
+std::size_t find_16_bytes_at_a_time(const char* text, std::size_t from, std::size_t length) {
   const __m128i returns = _mm_set1_epi8(kCarriageReturn);
   const __m128i feeds = _mm_set1_epi8(kLineFeed);
   for (std::size_t at = from; at < length; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const int found = _mm_movemask_epi8(
         _mm_or_si128(_mm_cmpeq_epi8(chunk, returns), _mm_cmpeq_epi8(chunk, feeds)));
-    if (found != 0) {
-      return std::min(
-          length, at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found))));
-    }
+    if (found != 0) return first_of(at, static_cast<unsigned>(found), length);
   }
   return length;
-#else
-  return find_line_end_portable(text, from, length);
+}
+
+__attribute__((target("avx2"))) std::size_t find_32_bytes_at_a_time(const char* text,
+                                                                    std::size_t from,
+                                                                    std::size_t length) {
+  const __m256i returns = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i feeds = _mm256_set1_epi8(kLineFeed);
+  for (std::size_t at = from; at < length; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const int found = _mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, returns), _mm256_cmpeq_epi8(chunk, feeds)));
+    if (found != 0) return first_of(at, static_cast<unsigned>(found), length);
+  }
+  return length;
+}
 #endif
+
+}  // namespace
+
+bool line_end_search_available(LineEndSearch search) {
+  switch (search) {
+    case LineEndSearch::kPortable:
+      return true;
+#if QUILLON_X86_SEARCH
+    case LineEndSearch::k16Bytes:
+      return true;
+    case LineEndSearch::k32Bytes:
+      return __builtin_cpu_supports("avx2");
+#else
+    case LineEndSearch::k16Bytes:
+    case LineEndSearch::k32Bytes:
+      return false;
+#endif
+  }
+  return false;
+}
+
+LineEndSearch fastest_line_end_search() {
+  for (LineEndSearch search : {LineEndSearch::k32Bytes, LineEndSearch::k16Bytes}) {
+    if (line_end_search_available(search)) return search;
+  }
+  return LineEndSearch::kPortable;
+}
+
+std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+                          std::size_t length) {
+#if QUILLON_X86_SEARCH
+  if (search == LineEndSearch::k32Bytes) return find_32_bytes_at_a_time(text, from, length);
+  if (search == LineEndSearch::k16Bytes) return find_16_bytes_at_a_time(text, from, length);
+#endif
+  return find_portably(text, from, length);
 }
 
 std::size_t TextReader::read(char* destination, std::size_t limit) {

@@ -18,14 +18,20 @@ inline constexpr char kLineFeed = 10;
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 
+// Ways to find the next line end: two library searches (one for CR, one for
+// LF up to it), or one pass for both, 16 or 32 bytes at a time, where the
+// processor has the instructions for it.
+enum class LineEndSearch { kPortable, k16Bytes, k32Bytes };
+bool line_end_search_available(LineEndSearch search);
+LineEndSearch fastest_line_end_search();
 // The index of the first CR or LF in text[from, length), or `length` when
-// there is none. find_line_end may load up to kLineEndSearchPadding - 1
-// bytes behind `length`, which the buffer must hold (what they hold does not
-// matter); find_line_end_portable reads nothing behind `length`, and serves
-// where the processor has no 16-byte compare.
-inline constexpr std::size_t kLineEndSearchPadding = 16;
-std::size_t find_line_end(const char* text, std::size_t from, std::size_t length);
-std::size_t find_line_end_portable(const char* text, std::size_t from, std::size_t length);
+// there is none. The one-pass searches may load up to
+// kLineEndSearchPadding - 1 bytes behind `length`, which the buffer must
+// hold (what they hold does not matter); the portable one reads nothing
+// behind `length`.
+inline constexpr std::size_t kLineEndSearchPadding = 32;
+std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+                          std::size_t length);
 
 class TextReader {
  public:
@@ -84,7 +90,8 @@ class TextReader {
   // The index of the first CR or LF at or after the read position in the
   // block, or the block's length when it holds none.
   std::size_t line_end_in_block() {
-    if (line_end_ < position_) line_end_ = find_line_end(buffer_.get(), position_, length_);
+    if (line_end_ < position_)
+      line_end_ = find_line_end(search_, buffer_.get(), position_, length_);
     return line_end_;
   }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
@@ -104,6 +111,7 @@ class TextReader {
   // The first line end at or after the read position, once found: a line
   // taken in several steps is searched only once.
   std::size_t line_end_ = 0;
+  LineEndSearch search_ = LineEndSearch::kPortable;
   bool exhausted_ = false;
 };
 

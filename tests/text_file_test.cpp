@@ -146,14 +146,22 @@ TEST(TextReader, LinePiecesHoldTheWholeLineWithoutItsLineEnd) {
 }
 
 TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
-  // A CR or an LF at every place of spans up to 48 bytes long, the other
-  // kind three bytes further on, searched from each start, among bytes that
-  // differ from CR and LF in one bit; behind the span's end, a byte that is
-  // no line end and then line ends that must not be found.
+  // Each way of searching that this machine has: a CR or an LF at every
+  // place of spans up to 70 bytes long, the other kind three bytes further
+  // on, searched from each start, among bytes that differ from CR and LF in
+  // one bit; behind the span's end, a byte that is no line end and then line
+  // ends that must not be found.
   const std::string others = std::string("\x8d\x8a\x0c\x0b\x0e\x1a\0 ", 8);
+  std::vector<LineEndSearch> searches;
+  for (LineEndSearch search :
+       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
+    if (line_end_search_available(search)) searches.push_back(search);
+  }
+  // The one this machine reads with is among them.
+  EXPECT_TRUE(line_end_search_available(fastest_line_end_search()));
   for (char line_end : {'\r', '\n'}) {
     const char other_kind = line_end == '\r' ? '\n' : '\r';
-    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u}) {
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 63u, 64u, 65u, 70u}) {
       for (std::size_t place = 0; place <= length; ++place) {
         std::string text(length + kLineEndSearchPadding, '\n');
         for (std::size_t i = 0; i < length; ++i) text[i] = others[(i * 5 + place) % others.size()];
@@ -163,10 +171,10 @@ TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
         if (second < length) text[second] = other_kind;
         for (std::size_t from = 0; from <= length; ++from) {
           const std::size_t expected = from <= place ? place : from <= second ? second : length;
-          EXPECT_EQ(find_line_end(text.data(), from, length), expected)
-              << length << " " << place << " " << from;
-          EXPECT_EQ(find_line_end_portable(text.data(), from, length), expected)
-              << length << " " << place << " " << from;
+          for (LineEndSearch search : searches) {
+            EXPECT_EQ(find_line_end(search, text.data(), from, length), expected)
+                << static_cast<int>(search) << ": " << length << " " << place << " " << from;
+          }
         }
       }
     }
