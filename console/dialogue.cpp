@@ -79,16 +79,15 @@ void refuse_file_in_use(Console& console, std::string_view role, std::string_vie
 
 void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }
 
-void show_progress(Console& console, const DialogueSettings& settings, std::int64_t number,
-                   int number_column, std::string_view heading, std::string_view label) {
+void show_progress(Console& console, const ProgressDisplay& display, std::int64_t number) {
   if (number == 1) {
-    console.move_to(settings.heading_column, kProgressHeadingRow);
-    console.write(heading);
+    console.move_to(display.heading_column, kProgressHeadingRow);
+    console.write(display.heading);
     console.write("....");
     console.move_to(kProgressLabelColumn, kProgressRow);
-    console.write(label);
+    console.write(display.label);
   } else {
-    console.move_to(number_column, kProgressRow);
+    console.move_to(display.number_column, kProgressRow);
   }
   console.write_number(number, kProgressNumberWidth);
   console.flush_if_due();

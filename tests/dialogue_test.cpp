@@ -154,31 +154,33 @@ TEST(BlankFill, SetsEveryPosition) {
 
 constexpr char kHeading[] = "READING REFERENCES FROM ORIGINAL ASCII FILE";
 constexpr char kLabel[] = "READING REFERENCE NUMBER ";
+constexpr ProgressDisplay kReading{10, 40, kHeading, kLabel};
+constexpr ProgressDisplay kEvaluating{7, 43, "EVALUATING", "EVALUATING REFERENCE NUMBER "};
 
 TEST(Progress, FirstNumberDrawsHeadingAndLabel) {
   Fixture f;
-  show_progress(f.console, kConverterDialogue, 1, 40, kHeading, kLabel);
+  show_progress(f.console, kReading, 1);
   EXPECT_EQ(f.screen.trimmed_row(7), std::string(9, ' ') + kHeading + "....");
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   1");
-  show_progress(f.console, kConverterDialogue, 2, 40, kHeading, kLabel);
-  show_progress(f.console, kConverterDialogue, 3, 40, kHeading, kLabel);
+  show_progress(f.console, kReading, 2);
+  show_progress(f.console, kReading, 3);
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   3");
   EXPECT_EQ(f.screen.column(), 44);
 }
 
 TEST(Progress, FiveDigitsTakeFiveColumns) {
   Fixture f;
-  show_progress(f.console, kEvaluatorDialogue, 1, 43, "EVALUATING", "EVALUATING REFERENCE NUMBER ");
+  show_progress(f.console, kEvaluating, 1);
   EXPECT_EQ(f.screen.trimmed_row(7), "      EVALUATING....");
-  show_progress(f.console, kEvaluatorDialogue, 10000, 43, "x", "y");
+  show_progress(f.console, kEvaluating, 10000);
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + "EVALUATING REFERENCE NUMBER 10000");
-  show_progress(f.console, kEvaluatorDialogue, 123456789012, 43, "x", "y");
+  show_progress(f.console, kEvaluating, 123456789012);
   EXPECT_EQ(f.screen.trimmed_row(10).substr(42), "123456789012");
 }
 
 TEST(Progress, FirstCallWithAnotherNumberShowsOnlyTheNumber) {
   Fixture f;
-  show_progress(f.console, kConverterDialogue, 5, 42, kHeading, kLabel);
+  show_progress(f.console, ProgressDisplay{10, 42, kHeading, kLabel}, 5);
   EXPECT_EQ(f.screen.text(), std::string(9, '\n') + std::string(41, ' ') + "   5");
 }
 
