@@ -86,10 +86,12 @@ void show_progress(Console& console, const ProgressDisplay& display, std::int64_
     console.write("....");
     console.move_to(kProgressLabelColumn, kProgressRow);
     console.write(display.label);
+    console.write_number(number, kProgressNumberWidth);
   } else {
-    console.move_to(display.number_column, kProgressRow);
+    // Drawn when the screen is next flushed or drawn on: a phase of many
+    // steps shows its number without formatting it at each.
+    console.write_number_at(display.number_column, kProgressRow, number, kProgressNumberWidth);
   }
-  console.write_number(number, kProgressNumberWidth);
   console.flush_if_due();
 }
 

@@ -5,20 +5,26 @@
 namespace quillon {
 
 void Screen::clear() {
+  draw_pending_number();
   column_ = 1;
   row_ = 1;
   cleared();
 }
 
 void Screen::move_to(int column, int row) {
+  draw_pending_number();
   column_ = std::clamp(column, 1, kScreenColumns);
   row_ = std::clamp(row, 1, kScreenRows);
   moved();
 }
 
-void Screen::clear_to_end_of_row() { cleared_to_end_of_row(); }
+void Screen::clear_to_end_of_row() {
+  draw_pending_number();
+  cleared_to_end_of_row();
+}
 
 void Screen::write(char c) {
+  draw_pending_number();
   if (c == kBell) {
     ring();
     return;
@@ -41,7 +47,40 @@ void Screen::write_number(std::int64_t value, int width) {
   write(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
-void Screen::line_end() { advance_row(); }
+void Screen::write_number_at(int column, int row, std::int64_t value, int width) {
+  // A kept number that the new one covers whole need never be drawn.
+  if (pending_ && (column != pending_column_ || row != row_ || width != pending_width_ ||
+                   pending_value_ < 0 || value < pending_value_)) {
+    draw_kept_number();
+  }
+  // Kept only where it cannot reach the row's end: the cursor stays on it.
+  if (column + 20 + width >= kScreenColumns || column < 1 || row < 1 || row > kScreenRows) {
+    move_to(column, row);
+    write_number(value, width);
+    return;
+  }
+  pending_ = true;
+  pending_column_ = column;
+  pending_width_ = width;
+  pending_value_ = value;
+  row_ = row;
+}
+
+void Screen::draw_kept_number() {
+  pending_ = false;
+  move_to(pending_column_, row_);
+  write_number(pending_value_, pending_width_);
+}
+
+int Screen::pending_end_column() const {
+  char text[48];
+  return pending_column_ + format_number(text, pending_value_, pending_width_);
+}
+
+void Screen::line_end() {
+  draw_pending_number();
+  advance_row();
+}
 
 void Screen::advance_row() {
   column_ = 1;

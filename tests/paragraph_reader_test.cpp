@@ -31,6 +31,7 @@ Result read(Layout layout, const std::string& contents) {
   EXPECT_TRUE(references.at_end());
   intermediate.close();
   result.intermediate = files.contents("temp1.dat");
+  console.flush();  // as at the pause that follows the phase
   result.screen = screen.text();
   return result;
 }
