@@ -50,8 +50,23 @@ inline constexpr int kNameConflictStatus = 1;
 // Sets every position of the reference buffer to a blank.
 void blank_fill(std::span<char> buffer);
 
+inline constexpr int kProgressRow = 10;
+inline constexpr int kProgressNumberWidth = 4;
+
+// Draws the heading, the label and the number 1.
+void start_progress(Console& console, const ProgressDisplay& display);
+
 // Draws the heading, label and number for reference 1; for every later
-// number only rewrites the number.
-void show_progress(Console& console, const ProgressDisplay& display, std::int64_t number);
+// number only rewrites the number, which is drawn when the screen is next
+// flushed or drawn on: a phase of many steps shows its number without
+// formatting it at each.
+inline void show_progress(Console& console, const ProgressDisplay& display, std::int64_t number) {
+  if (number == 1) {
+    start_progress(console, display);
+  } else {
+    console.write_number_at(display.number_column, kProgressRow, number, kProgressNumberWidth);
+  }
+  console.flush_if_due();
+}
 
 }  // namespace quillon

@@ -47,12 +47,8 @@ void Screen::write_number(std::int64_t value, int width) {
   write(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
-void Screen::write_number_at(int column, int row, std::int64_t value, int width) {
-  // A kept number that the new one covers whole need never be drawn.
-  if (pending_ && (column != pending_column_ || row != row_ || width != pending_width_ ||
-                   pending_value_ < 0 || value < pending_value_)) {
-    draw_kept_number();
-  }
+void Screen::keep_number(int column, int row, std::int64_t value, int width) {
+  draw_pending_number();
   // Kept only where it cannot reach the row's end: the cursor stays on it.
   if (column + 20 + width >= kScreenColumns || column < 1 || row < 1 || row > kScreenRows) {
     move_to(column, row);

@@ -26,7 +26,15 @@ class Screen {
   // The same at `column`, `row`, for a number that a long phase rewrites at
   // every step: only kept, and drawn when the screen is next flushed or
   // drawn on, so that a step costs a few stores. The cursor stands behind it.
-  void write_number_at(int column, int row, std::int64_t value, int width);
+  void write_number_at(int column, int row, std::int64_t value, int width) {
+    // A kept number that the new one covers whole need never be drawn.
+    if (pending_ && column == pending_column_ && row == row_ && width == pending_width_ &&
+        pending_value_ >= 0 && value >= pending_value_) {
+      pending_value_ = value;
+      return;
+    }
+    keep_number(column, row, value, width);
+  }
   void line_end();
 
   int column() const { return pending_ ? pending_end_column() : column_; }
@@ -66,6 +74,7 @@ class Screen {
   static constexpr int kUpdatesPerCheck = 32;
 
   void advance_row();
+  void keep_number(int column, int row, std::int64_t value, int width);
   void draw_kept_number();
   int pending_end_column() const;
 
