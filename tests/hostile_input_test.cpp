@@ -21,7 +21,7 @@
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
 #include "evaluator/evaluator_driver.h"
-#include "tests/fuzz/pause_watching_keyboard.h"
+#include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/working_directory.h"
 
 namespace quillon {

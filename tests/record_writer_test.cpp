@@ -395,6 +395,16 @@ TEST(RecordWriter, BreakWindowEdges) {
                       : std::vector<std::string>{kAuthor, kYear, text, " ", "J 4."};
       EXPECT_EQ(record_of(kFront + text + ": J 4. ", limit), record_line(title_fields))
           << limit << " title, blank at " << edge.blank_count;
+      // A remainder's second break counts from the first one: its blank
+      // there is not counted, the character behind it is count 1.
+      const std::string first(249, 'a');
+      const std::string second = " " + front;
+      const std::string twice = first + second + " " + far;
+      const std::vector<std::string> twice_fields =
+          edge.breaks ? std::vector<std::string>{kAuthor, kYear, first, second, " " + far}
+                      : std::vector<std::string>{kAuthor, kYear, first, second + " " + far, " "};
+      EXPECT_EQ(record_of(kFront + twice + " ", limit), record_line(twice_fields))
+          << limit << " second remainder break, blank at " << edge.blank_count;
     }
   }
 }
