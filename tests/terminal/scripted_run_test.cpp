@@ -47,13 +47,20 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ConverterScript,
                          ::testing::Values("refs.txt\nout.dat\n1xx", "refs.txt\rout.dat\r1xx",
                                            "refs.txt\r\nout.dat\r\n1xx"));
 
-TEST(EvaluatorScript, WholeRunWritesMaxDat) {
+class EvaluatorScript : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(EvaluatorScript, WholeRunWritesMaxDat) {
   ScratchDirectory directory;
   directory.write("refs.dat", kDatabaseRecords);
-  PipedRun run = run_piped({QUILLON_EVALUATOR}, directory.path(), "refs.dat\nx");
+  PipedRun run = run_piped({QUILLON_EVALUATOR}, directory.path(), GetParam());
   EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
   EXPECT_EQ(directory.read("MAX.DAT"), std::string(kMaximaForRefsDat));
 }
+
+// An LF right behind the name's LF is the key for the final pause, not
+// part of the same Enter.
+INSTANTIATE_TEST_SUITE_P(LineEnds, EvaluatorScript,
+                         ::testing::Values("refs.dat\nx", "refs.dat\n\n", "refs.dat\r\n\n"));
 
 TEST(Scripts, ConverterOutputReadByTheEvaluator) {
   ScratchDirectory directory;
