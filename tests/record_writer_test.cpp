@@ -439,6 +439,19 @@ TEST(RecordWriter, LookAheadAtTheBufferEnd) {
                     : std::vector<std::string>{author, kYear, remainder, " ", " "};
       EXPECT_EQ(record_of(line, limit), record_line(expected)) << limit << " " << past;
     }
+    // A blank at position 1020 itself is found: the last word ends at count
+    // L, the blank behind it is count L + 1, and k + f = L + 1 breaks nothing.
+    int title_start = 1020 - limit;
+    std::string line = std::string(static_cast<std::size_t>(title_start - 8), 'v') + " 1990, " +
+                       std::string(249, 'a') + " " +
+                       std::string(static_cast<std::size_t>(1020 - (title_start + 249) - 1), 'b') +
+                       " ";
+    ASSERT_EQ(line.size(), kReferenceLength);
+    std::string remainder = line.substr(static_cast<std::size_t>(title_start - 1));
+    EXPECT_EQ(record_of(line, limit),
+              record_line({line.substr(0, static_cast<std::size_t>(title_start - 8)), kYear,
+                           remainder.substr(0, remainder.size() - 1), " ", " "}))
+        << limit << " blank at 1020";
   }
 }
 
