@@ -59,6 +59,17 @@ const References& plain_references() {
   return references;
 }
 
+// References with double quotes in them, which the database file doubles.
+const References& quoted_references() {
+  static const References references = {
+      "Velliner, A. 1990, The \"Big One\" of the basin: Notes 4.",
+      "Orsk, K. M., 1987, \"Wells\" and \"springs\" of the coastal plain, " + words(40, 4) +
+          ": Field Notes 12:3-9, \"revised\".",
+      "Ul, C. 1885b, A \"handbook\" of knots. " + words(45, 9) + ", Rope Press.",
+  };
+  return references;
+}
+
 // How a file is typed. The defaults are the DOS way.
 struct Typing {
   const char* line_end = "\r\n";
@@ -153,6 +164,10 @@ TEST(ModernFiles, GiveTheSameDatabaseFileAsTheDosTypedFile) {
       {"all of it",
        plain,
        {.line_end = "\n", .width = 0, .indent = "\t", .separator = "\t ", .last_line_end = false}},
+      {"quotes, LF line ends", quoted_references(), {.line_end = "\n"}},
+      {"quotes, all of it",
+       quoted_references(),
+       {.line_end = "\r", .width = 0, .indent = "\t", .separator = " ", .last_line_end = false}},
   };
   for (int field_limit : {255, 254}) {
     std::vector<std::string> dos_databases;
@@ -185,6 +200,10 @@ TEST(ModernFiles, GiveTheSameDatabaseFileAsTheDosTypedFile) {
     EXPECT_EQ(dos_databases[1], dos_databases[0]);
     EXPECT_EQ(dos_databases[2], dos_databases[0]);
   }
+  // The quoted references' own file doubles every quote of their text.
+  const std::string quoted = convert(type(quoted_references(), '1', Typing{}), '1', 255).database;
+  EXPECT_NE(quoted.find("\"The \"\"Big One\"\" of the basin\""), std::string::npos) << quoted;
+  EXPECT_EQ(records(quoted).size(), quoted_references().size());
   // The editions differ on these references, so both are exercised.
   EXPECT_NE(convert(type(plain, '1', Typing{}), '1', 255).database,
             convert(type(plain, '1', Typing{}), '1', 254).database);
