@@ -1,8 +1,19 @@
 #include "console/text_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "console/run_error.h"
+
+// The one-pass searches: 16 bytes at a time on every x86-64 processor, 32
+// where it has AVX2, chosen when the program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLON_X86_SEARCH 1
+#include <immintrin.h>
+#else
+#define QUILLON_X86_SEARCH 0
+#endif
 
 namespace quillon {
 
@@ -12,8 +23,9 @@ void TextReader::open(FileSystem& files, const std::string& name) {
   int error = files.open_for_reading(name, file);
   if (error != 0) fail(error, Operation::kOpen, name);
   file_ = std::move(file);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize);
-  position_ = length_ = 0;
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  position_ = length_ = line_end_ = 0;
+  search_ = fastest_line_end_search();
   exhausted_ = false;
 }
 
@@ -41,24 +53,105 @@ bool TextReader::refill() {
     exhausted_ = true;
     if (length_ == 0) return false;
   }
+  line_end_ = find_line_end(search_, buffer_.get(), 0, length_);
   return true;
+}
+
+namespace {
+
+std::size_t find_portably(const char* text, std::size_t from, std::size_t length) {
+  const void* cr = std::memchr(text + from, kCarriageReturn, length - from);
+  const std::size_t end =
+      cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text) : length;
+  const void* lf = std::memchr(text + from, kLineFeed, end - from);
+  return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : end;
+}
+
+#if QUILLON_X86_SEARCH
+std::size_t first_of(std::size_t at, unsigned found, std::size_t length) {
+  return std::min(length, at + static_cast<std::size_t>(std::countr_zero(found)));
+}
+
+std::size_t find_16_bytes_at_a_time(const char* text, std::size_t from, std::size_t length) {
+  const __m128i returns = _mm_set1_epi8(kCarriageReturn);
+  const __m128i feeds = _mm_set1_epi8(kLineFeed);
+  for (std::size_t at = from; at < length; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const int found = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, returns), _mm_cmpeq_epi8(chunk, feeds)));
+    if (found != 0) return first_of(at, static_cast<unsigned>(found), length);
+  }
+  return length;
+}
+
+__attribute__((target("avx2"))) std::size_t find_32_bytes_at_a_time(const char* text,
+                                                                    std::size_t from,
+                                                                    std::size_t length) {
+  const __m256i returns = _mm256_set1_epi8(kCarriageReturn);
+  const __m256i feeds = _mm256_set1_epi8(kLineFeed);
+  for (std::size_t at = from; at < length; at += 32) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const int found = _mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(chunk, returns), _mm256_cmpeq_epi8(chunk, feeds)));
+    if (found != 0) return first_of(at, static_cast<unsigned>(found), length);
+  }
+  return length;
+}
+#endif
+
+}  // namespace
+
+bool line_end_search_available(LineEndSearch search) {
+  switch (search) {
+    case LineEndSearch::kPortable:
+      return true;
+#if QUILLON_X86_SEARCH
+    case LineEndSearch::k16Bytes:
+      return true;
+    case LineEndSearch::k32Bytes:
+      return __builtin_cpu_supports("avx2");
+#else
+    case LineEndSearch::k16Bytes:
+    case LineEndSearch::k32Bytes:
+      return false;
+#endif
+  }
+  return false;
+}
+
+LineEndSearch fastest_line_end_search() {
+  for (LineEndSearch search : {LineEndSearch::k32Bytes, LineEndSearch::k16Bytes}) {
+    if (line_end_search_available(search)) return search;
+  }
+  return LineEndSearch::kPortable;
+}
+
+std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+                          std::size_t length) {
+#if QUILLON_X86_SEARCH
+  if (search == LineEndSearch::k32Bytes) return find_32_bytes_at_a_time(text, from, length);
+  if (search == LineEndSearch::k16Bytes) return find_16_bytes_at_a_time(text, from, length);
+#endif
+  return find_portably(text, from, length);
 }
 
 std::size_t TextReader::read(char* destination, std::size_t limit) {
   std::size_t count = 0;
   while (count < limit) {
     if (position_ == length_ && !refill()) break;
-    const char* start = buffer_.get() + position_;
-    std::size_t span = std::min(limit - count, length_ - position_);
-    const void* line_end = std::memchr(start, kCarriageReturn, span);
-    std::size_t take =
-        line_end ? static_cast<std::size_t>(static_cast<const char*>(line_end) - start) : span;
-    std::memcpy(destination + count, start, take);
+    const std::size_t line_end = line_end_in_block();
+    const std::size_t take = std::min(limit - count, line_end - position_);
+    std::memcpy(destination + count, buffer_.get() + position_, take);
     count += take;
     position_ += take;
-    if (line_end) break;
+    if (position_ < length_) break;  // at the line end, or `limit` reached
   }
   return count;
+}
+
+std::string_view TextReader::line_piece() {
+  if (position_ == length_ && !refill()) return {};
+  return std::string_view(buffer_.get() + position_, line_end_in_block() - position_);
 }
 
 std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
@@ -70,29 +163,6 @@ std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
   }
   skip_line();
   return count;
-}
-
-void TextReader::skip_line() {
-  // Most lines were read up to their line end: take it without a search.
-  if (position_ < length_ && buffer_[position_] == kCarriageReturn) {
-    ++position_;
-    if (position_ == length_ && !refill()) return;
-    if (buffer_[position_] == kLineFeed) ++position_;
-    return;
-  }
-  for (;;) {
-    if (position_ == length_ && !refill()) return;
-    const char* start = buffer_.get() + position_;
-    const void* line_end = std::memchr(start, kCarriageReturn, length_ - position_);
-    if (!line_end) {
-      position_ = length_;
-      continue;
-    }
-    position_ += static_cast<std::size_t>(static_cast<const char*>(line_end) - start) + 1;
-    if (position_ == length_ && !refill()) return;
-    if (buffer_[position_] == kLineFeed) ++position_;
-    return;
-  }
 }
 
 }  // namespace quillon

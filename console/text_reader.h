@@ -1,12 +1,13 @@
-// Reading a DOS text file: a line ends at CR, an LF right after that CR
-// belongs to the line end, any other LF is a character; the text ends at the
-// physical end or at the first Ctrl-Z. Read in large blocks, with no
-// allocation per line.
+// Reading a text file: a line ends at CR LF, at a CR alone or at an LF alone,
+// so files typed on DOS and on today's systems read alike and no line end is
+// ever taken as text; the text ends at the physical end or at the first
+// Ctrl-Z. Read in large blocks, with no allocation per line.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/file_system.h"
 
@@ -16,6 +17,21 @@ inline constexpr char kCarriageReturn = 13;
 inline constexpr char kLineFeed = 10;
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+
+// Ways to find the next line end: two library searches (one for CR, one for
+// LF up to it), or one pass for both, 16 or 32 bytes at a time, where the
+// processor has the instructions for it.
+enum class LineEndSearch { kPortable, k16Bytes, k32Bytes };
+bool line_end_search_available(LineEndSearch search);
+LineEndSearch fastest_line_end_search();
+// The index of the first CR or LF in text[from, length), or `length` when
+// there is none. The one-pass searches may load up to
+// kLineEndSearchPadding - 1 bytes behind `length`, which the buffer must
+// hold (what they hold does not matter); the portable one reads nothing
+// behind `length`.
+inline constexpr std::size_t kLineEndSearchPadding = 32;
+std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+                          std::size_t length);
 
 class TextReader {
  public:
@@ -30,13 +46,39 @@ class TextReader {
 
   // At the end of text: nothing more, or a Ctrl-Z next.
   bool at_end() { return position_ == length_ && !refill(); }
-  // At a line end (a CR next) or at the end of text.
-  bool at_line_end() { return at_end() || buffer_[position_] == kCarriageReturn; }
+  // At a line end (a CR or an LF next) or at the end of text.
+  bool at_line_end() {
+    return at_end() || buffer_[position_] == kCarriageReturn || buffer_[position_] == kLineFeed;
+  }
   // Copies the characters of the current line, at most `limit`, stopping in
   // front of the line end or the end of text. Returns the count.
   std::size_t read(char* destination, std::size_t limit);
+  // The characters of the current line from the read position that are
+  // already in memory, up to the line end or the end of the block; empty
+  // only at a line end or the end of text. Valid until the next call; the
+  // read position stays where it is.
+  std::string_view line_piece();
+  // Moves the read position on by `count` characters of line_piece().
+  void pass(std::size_t count) { position_ += count; }
+  // Hands the rest of the line to `sink` in pieces, as they lie in the
+  // blocks, without holding it; then passes over the line end.
+  template <typename Sink>
+  void take_rest_of_line(Sink&& sink) {
+    for (;;) {
+      if (position_ == length_ && !refill()) return;
+      const std::size_t end = line_end_in_block();
+      if (end > position_) sink(std::string_view(buffer_.get() + position_, end - position_));
+      position_ = end;
+      if (end < length_) {
+        pass_line_end();
+        return;
+      }
+    }
+  }
   // Passes over the rest of the line and its line end.
-  void skip_line();
+  void skip_line() {
+    take_rest_of_line([](std::string_view) {});
+  }
   // Passes over empty lines, copies at most `limit` characters of the next
   // line that holds anything and passes over the rest of it. Returns the
   // count: 0 only at the end of text, which it never waits past.
@@ -45,12 +87,31 @@ class TextReader {
  private:
   // Loads the next block; false at the physical end of the file.
   bool refill();
+  // The index of the first CR or LF at or after the read position in the
+  // block, or the block's length when it holds none.
+  std::size_t line_end_in_block() {
+    if (line_end_ < position_)
+      line_end_ = find_line_end(search_, buffer_.get(), position_, length_);
+    return line_end_;
+  }
+  // At a CR or an LF: passes over it, and over an LF right after a CR,
+  // which may lie in the next block.
+  void pass_line_end() {
+    if (buffer_[position_++] == kCarriageReturn && (position_ < length_ || refill()) &&
+        buffer_[position_] == kLineFeed) {
+      ++position_;
+    }
+  }
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  // The first line end at or after the read position, once found: a line
+  // taken in several steps is searched only once.
+  std::size_t line_end_ = 0;
+  LineEndSearch search_ = LineEndSearch::kPortable;
   bool exhausted_ = false;
 };
 

@@ -8,57 +8,68 @@ namespace quillon {
 
 namespace {
 
-constexpr std::size_t kLineLimit = 80;
+bool is_space(char c) { return c == ' ' || c == '\t'; }
 
-// Indented by two or more blanks. A line of a single blank counts as
-// indented: its missing second character is taken as a blank.
-bool indented(const char* line, std::size_t length) {
-  return length >= 1 && line[0] == ' ' && (length == 1 || line[1] == ' ');
+enum class LineStart { kEmpty, kIndented, kFlush };
+
+// Passes over the line's leading blanks and tabs. A line that holds nothing
+// else is empty (the reader then stands at its line end); any other line is
+// indented when it begins with a tab, or with a blank or a tab in each of its
+// first two places. Lines are taken a block at a time, so they may be of any
+// length.
+LineStart pass_leading_space(TextReader& references) {
+  std::size_t leading = 0;
+  bool tab_first = false;
+  for (;;) {
+    std::string_view piece = references.line_piece();
+    if (piece.empty()) return LineStart::kEmpty;
+    std::size_t i = 0;
+    while (i < piece.size() && is_space(piece[i])) ++i;
+    if (leading == 0 && i > 0) tab_first = piece[0] == '\t';
+    leading += i;
+    references.pass(i);
+    if (i < piece.size()) {
+      return tab_first || leading >= 2 ? LineStart::kIndented : LineStart::kFlush;
+    }
+  }
 }
 
-// The line without its leading blanks, and one blank after it unless it
-// already ends in one; a line of blanks adds nothing.
-void write_line_text(const char* line, std::size_t length, TextWriter& intermediate) {
-  std::size_t first = 0;
-  while (first < length && line[first] == ' ') ++first;
-  if (first == length) return;
-  intermediate.write(std::string_view(line + first, length - first));
-  if (line[length - 1] != ' ') intermediate.put(' ');
+// Copies the rest of the line to the intermediate file as it comes, adds one
+// blank unless the line ends in one, and passes over the line end.
+void copy_line_text(TextReader& references, TextWriter& intermediate) {
+  char last = ' ';
+  references.take_rest_of_line([&](std::string_view piece) {
+    intermediate.write(piece);
+    last = piece.back();
+  });
+  if (last != ' ') intermediate.put(' ');
 }
 
 }  // namespace
 
 void read_paragraphs(Layout layout, Console& console, TextReader& references,
                      TextWriter& intermediate, std::int64_t& count) {
-  char line[kLineLimit];
   bool first_reference = true;
   bool gap = true;  // Flush left: an empty line came before this one
   console.clear_screen();
   while (!references.at_end()) {
-    std::size_t length = references.read(line, kLineLimit);
-    references.skip_line();
-    bool at_end = false;
-    while (length == 0) {
-      gap = true;
-      if (references.at_end()) {
-        at_end = true;
-        break;
-      }
-      length = references.read(line, kLineLimit);
+    const LineStart line = pass_leading_space(references);
+    if (line == LineStart::kEmpty) {
       references.skip_line();
+      gap = true;
+      continue;
     }
-    if (at_end) break;
 
     bool starts = false;
     switch (layout) {
       case Layout::kHangingIndent:
-        starts = !indented(line, length);
+        starts = line == LineStart::kFlush;
         break;
       case Layout::kFlushLeft:
         starts = gap;
         break;
       case Layout::kStandardIndent:
-        starts = indented(line, length);
+        starts = line == LineStart::kIndented;
         break;
     }
     if (starts) {
@@ -72,7 +83,7 @@ void read_paragraphs(Layout layout, Console& console, TextReader& references,
       show_progress(console, kConverterDialogue, count, 40,
                     "READING REFERENCES FROM ORIGINAL ASCII FILE", "READING REFERENCE NUMBER ");
     }
-    write_line_text(line, length, intermediate);
+    copy_line_text(references, intermediate);
   }
   if (count == 0) {
     console.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");

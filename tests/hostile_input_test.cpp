@@ -84,7 +84,7 @@ std::string report(const std::array<int, 5>& maxima, const std::array<std::int64
 }
 
 TEST(HostileInput, NulAnd8BitCharactersAreText) {
-  // Every byte but CR and Ctrl-Z is an ordinary character, NUL and 8-bit
+  // Every byte but CR, LF and Ctrl-Z is an ordinary character, NUL and 8-bit
   // ones included, in the reader, the splitter and the scanner alike.
   const std::string references = "Vell\0ner, \xe9. 1990, N\xf6tes\0: J\xff 4.\r\n"s;
   Conversion conversion = convert(references, '1');
@@ -97,14 +97,16 @@ TEST(HostileInput, NulAnd8BitCharactersAreText) {
   ASSERT_EQ(evaluation.status, 0);
   EXPECT_EQ(evaluation.report, report({12, 4, 6, 1, 5}, {1, 1, 1, 1, 1}));
 
-  // The 250 byte values that no rule looks at, in five chunks of 50: one
-  // on the first line, four on continuation lines.
+  // The 249 byte values that no rule looks at, and the last of them once
+  // more, in five chunks of 50: one on the first line, four on continuation
+  // lines.
   std::string text;
   for (int c = 0; c < 256; ++c) {
-    if (c != '\r' && c != 26 && c != '"' && c != ':' && c != ',' && c != ' ') {
+    if (c != '\r' && c != '\n' && c != 26 && c != '"' && c != ':' && c != ',' && c != ' ') {
       text += static_cast<char>(c);
     }
   }
+  text += text.back();
   ASSERT_EQ(text.size(), 250u);
   std::string typed = "Ul, A. 2004, " + text.substr(0, 50) + "\r\n";
   std::string joined = text.substr(0, 50);
@@ -144,10 +146,16 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
        "Velliner, A. 1990, Notes: J 4.\r\r\nOrsk, K. 1987, Water: Notes 2.\r\n", '2', 2,
        "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"
        "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
-      {"an LF after the line end's LF is text",
+      {"an LF after the line end's LF ends an empty line",
        "Velliner, A. 1990, Notes: J 4.\r\n\nOrsk, K. 1987, Water: Notes 2.\r\n", '1', 2,
        "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"
-       "\"\nOrsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
+       "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
+      {"an LF alone ends a line", "Velliner, A. 1990,\n     Notes: J 4.\n", '1', 1,
+       "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"},
+      {"LF CR is a line and an empty line under flush left",
+       "Velliner, A. 1990, Notes: J 4.\n\rOrsk, K. 1987, Water: Notes 2.\n", '2', 2,
+       "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"
+       "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,41 +165,28 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
     EXPECT_EQ(conversion.database, c.database);
   }
 
-  // The same in a database file: a CR alone ends a record, an LF that
-  // follows no CR is a character, nothing after a Ctrl-Z counts.
-  Evaluation evaluation = evaluate("\"ab\",\"c\"\r\"\n\",\"12345\"\r\n\x1a\"abcdefgh\"\r\n");
+  // The same in a database file: a CR alone and an LF alone each end a
+  // record, nothing after a Ctrl-Z counts.
+  Evaluation evaluation = evaluate("\"ab\",\"c\"\r\"12345\"\n\"x\"\r\n\x1a\"abcdefgh\"\r\n");
   ASSERT_EQ(evaluation.status, 0);
-  EXPECT_EQ(evaluation.shown, 2);
+  EXPECT_EQ(evaluation.shown, 3);
   EXPECT_EQ(evaluation.report, report({2, 0, 0, 0, 5}, {1, 0, 0, 0, 2}));
 }
 
 TEST(HostileInput, FilesOfBlanksOnly) {
   const std::string blanks(10000, ' ');
-  // One line of blanks: its first two characters are blanks, so it is a
-  // continuation line under hanging indent (no reference at all) and a
-  // start line under the other two layouts (one reference without text).
-  Conversion hanging = convert(blanks, '1');
-  ASSERT_EQ(hanging.status, 0);
-  EXPECT_EQ(hanging.total, 0);
-  EXPECT_EQ(hanging.database, "");
-  for (char layout : {'2', '3'}) {
-    Conversion conversion = convert(blanks, layout);
-    ASSERT_EQ(conversion.status, 0);
-    EXPECT_EQ(conversion.total, 1);
-    EXPECT_EQ(conversion.database, "\"\",\"\",\"\",\" \",\" \"\r\n");
-  }
-  // A thousand lines of blanks: one reference under flush left (no empty
-  // line separates them), a thousand empty ones under standard indent.
+  // One line of blanks, and a thousand lines of blanks and tabs: empty
+  // lines in every layout, so no reference at all.
   std::string lines;
-  for (int i = 0; i < 1000; ++i) lines += "     \r\n";
-  Conversion flush_left = convert(lines, '2');
-  EXPECT_EQ(flush_left.total, 1);
-  EXPECT_EQ(flush_left.database, "\"\",\"\",\"\",\" \",\" \"\r\n");
-  Conversion standard = convert(lines, '3');
-  EXPECT_EQ(standard.total, 1000);
-  std::string empty_records;
-  for (int i = 0; i < 1000; ++i) empty_records += "\"\",\"\",\"\",\" \",\" \"\r\n";
-  EXPECT_EQ(standard.database, empty_records);
+  for (int i = 0; i < 1000; ++i) lines += i % 2 == 0 ? "     \r\n" : " \t \n";
+  for (const std::string& file : {blanks, lines}) {
+    for (char layout : {'1', '2', '3'}) {
+      Conversion conversion = convert(file, layout);
+      ASSERT_EQ(conversion.status, 0);
+      EXPECT_EQ(conversion.total, 0);
+      EXPECT_EQ(conversion.database, "");
+    }
+  }
 
   // A database file of blanks is one record: its first two characters are
   // taken as the quotes around the last field.
@@ -368,11 +363,21 @@ TEST(ConstantMemory, ConverterAndEvaluatorOnSmallAndLargeFiles) {
 }
 
 TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
-  // Bare LFs only: the whole file is one line, passed over after its first
-  // 80 (reader) or 1275 (evaluator) characters.
+  // No line end for 100 MB: the reader passes the whole line through to
+  // temp1.dat without holding it, the loader takes its first 1020
+  // characters, and the reference after it is read as usual. The evaluator
+  // passes over all but the first 1275 characters.
   WorkingDirectory directory;
   fill("small.txt", reference_block(), 1000000);
-  fill("line.txt", "Velliner, A. 1990, Notes on river gravels: Journal 4.\n", 100000000);
+  const std::string block = "Velliner, A. 1990, Notes on river gravels: Journal 4. ";
+  fill("line.txt", block, 100000000);
+  std::ofstream("line.txt", std::ios::binary | std::ios::app)
+      << "\r\nOrsk, K. 1987, Water: Notes 2.\r\n";
+  std::string loaded;
+  while (loaded.size() < 1020) loaded += block;
+  loaded.resize(1020);
+  std::string citation = loaded.substr(loaded.find(':') + 2);
+  if (citation.back() == ' ') citation.pop_back();
   std::string separators;
   for (int i = 0; i < 1000; ++i) separators += "\",\"";
   fill("seps.dat", separators, 100000000);
@@ -381,8 +386,8 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
   long line = peak_kib(directory, "/converter/quillon255", "line.txt\rline.dat\r1xx");
   EXPECT_LE(line - small, kOneMiB) << small << " KiB against " << line << " KiB";
   EXPECT_EQ(read_file("LINE.DAT"),
-            "\"Velliner, A.\",\"1990\",\"Notes on river gravels\",\" \","
-            "\"Journal 4.\nVelliner, A. 1990, Notes o\"\r\n");
+            "\"Velliner, A.\",\"1990\",\"Notes on river gravels\",\" \",\"" + citation +
+                "\"\r\n\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n");
 
   long evaluated_small = peak_kib(directory, "/evaluator/yardlo", "SMALL.DAT\rx");
   long evaluated_line = peak_kib(directory, "/evaluator/yardlo", "seps.dat\rx");

@@ -109,33 +109,46 @@ TEST(ParagraphReaders, EdgeCases) {
        "c\r\nd\r\n",
        "a \r\nb ", 2},
       {"last line without line end", kStandard, "  a\r\n  b", "a \r\nb ", 2},
-      {"100-character line", kHanging, line100 + "\r\nnext", std::string(79, 'x') + "y \r\nnext ",
+      {"100-character line is read whole", kHanging, line100 + "\r\nnext", line100 + " \r\nnext ",
        2},
-      {"80th character a blank", kHanging, std::string(79, 'x') + "  tail",
-       std::string(79, 'x') + " ", 1},
+      {"80th character a blank: the rest still read", kHanging, std::string(79, 'x') + "  tail",
+       std::string(79, 'x') + "  tail ", 1},
       {"trailing blanks kept as typed", kHanging, "a   \r\n   b", "a   b ", 1},
       {"inner blanks kept", kFlush, "  a  b\r\nc", "a  b c ", 1},
-      {"tab at start: Hanging start line", kHanging, "a\r\n\tb", "a \r\n\tb ", 2},
-      {"tab at start: Standard continuation", kStandard, "  a\r\n\tb", "a \tb ", 1},
+      {"tab at start: Hanging continuation", kHanging, "a\r\n\tb", "a b ", 1},
+      {"tab at start: Standard start", kStandard, "  a\r\n\tb", "a \r\nb ", 2},
+      {"blank and tab: Hanging continuation", kHanging, "a\r\n \tb", "a b ", 1},
+      {"tab and blank: Standard start", kStandard, "  x\r\n\t b", "x \r\nb ", 2},
+      {"tab after text is not an indent", kHanging, "a\r\nb\tc", "a \r\nb\tc ", 2},
+      {"leading blanks and tabs removed", kFlush, " \t \t a  b", "a  b ", 1},
+      {"tabs inside pass unchanged", kHanging, "a\tb\t\tc", "a\tb\t\tc ", 1},
+      {"a line ending in a tab gets one blank", kHanging, "a\t\r\n  b \t", "a\t b \t ", 1},
+      {"a line ending in a blank after a tab gets none", kHanging, "a\t ", "a\t ", 1},
       {"one-blank indent: Hanging start", kHanging, "a\r\n b", "a \r\nb ", 2},
       {"two-blank indent: Hanging continuation", kHanging, "a\r\n  b", "a b ", 1},
       {"one-blank indent: Standard continuation", kStandard, "  a\r\n b", "a b ", 1},
       {"two-blank indent: Standard start", kStandard, "  a\r\n  b", "a \r\nb ", 2},
       {"blank line continues under Hanging", kHanging, "a\r\n   \r\nb", "a \r\nb ", 2},
-      {"single blank continues under Hanging", kHanging, "a\r\n \r\n  b", "a b ", 1},
-      {"single blank starts under Standard", kStandard, "  a\r\n \r\nb", "a \r\nb ", 2},
-      {"blank line starts an empty Standard reference", kStandard, "  a\r\n    \r\n  b",
-       "a \r\n\r\nb ", 3},
-      {"Flush left: a line of blanks does not separate", kFlush, "a\r\n   \r\nb", "a b ", 1},
-      {"Flush left: blanks after a gap start an empty reference", kFlush, "a\r\n\r\n  \r\n\r\nb",
-       "a \r\n\r\nb ", 3},
+      {"single blank is empty under Hanging", kHanging, "a\r\n \r\n  b", "a b ", 1},
+      {"single blank is empty under Standard", kStandard, "  a\r\n \r\nb", "a b ", 1},
+      {"blank line is empty under Standard", kStandard, "  a\r\n    \r\n  b", "a \r\nb ", 2},
+      {"tab line is empty under Standard", kStandard, "  a\r\n\t\r\nb", "a b ", 1},
+      {"blanks and tabs only is empty under Hanging", kHanging, "\t \r\n  \r\n", "", 0},
+      {"Flush left: a line of blanks separates", kFlush, "a\r\n   \r\nb", "a \r\nb ", 2},
+      {"Flush left: a line of blanks and tabs separates", kFlush, "a\r\n \t\t \r\nb", "a \r\nb ",
+       2},
+      {"Flush left: blanks after a gap are one more empty line", kFlush, "a\r\n\r\n  \r\n\r\nb",
+       "a \r\nb ", 2},
       {"Flush left ignores indentation", kFlush, "a\r\n  b\r\n\r\n c", "a b \r\nc ", 2},
       {"text before the first start line (Hanging)", kHanging, "  pre\r\nA\r\nB", "pre A \r\nB ",
        2},
       {"text before the first start line (Standard)", kStandard, "pre\r\n  A", "pre A ", 1},
       {"no start line at all", kStandard, "pre\r\nmore", "pre more ", 0},
-      {"bare LF file is one line", kHanging, "a\nb\nc\n", "a\nb\nc\n ", 1},
+      {"LF alone ends a line", kHanging, "a\nb\nc\n", "a \r\nb \r\nc ", 3},
       {"CR alone ends a line", kHanging, "a\rb\r", "a \r\nb ", 2},
+      {"every kind of line end", kFlush, "a\nb\r\nc\rd\n\re", "a b c d \r\ne ", 2},
+      {"LF after CR LF is an empty line", kFlush, "a\r\n\nb", "a \r\nb ", 2},
+      {"LF-only continuation under Standard", kStandard, "  a\nb\n  c\n", "a b \r\nc ", 2},
       {"empty lines between references", kHanging, "a\r\n\r\n\r\nb", "a \r\nb ", 2},
   };
   for (const Case& c : cases) {
@@ -145,6 +158,34 @@ TEST(ParagraphReaders, EdgeCases) {
     if (c.count == 0) {
       EXPECT_EQ(result.screen, " DATA FILE WAS NOT READ...NUMBER IS STILL 0") << c.name;
     }
+  }
+}
+
+TEST(ParagraphReaders, LinesOfManyBlocksAreReadWhole) {
+  // Longer than the reader's blocks, the leading blanks alone too: the
+  // indent is still told by the first two characters, and the text is
+  // written as a whole, its tabs and inner blanks as typed.
+  std::string text;
+  for (int i = 0; text.size() < 3 * kFileBlockSize; ++i) text += "word" + std::to_string(i) + "\t ";
+  text += "end";
+  const std::string leading(kFileBlockSize + 7, ' ');
+  struct Case {
+    Layout layout;
+    std::string file;
+    std::string intermediate;
+    std::int64_t count;
+  } cases[] = {
+      {kHanging, "Velliner " + text + "\r\n" + leading + text,
+       "Velliner " + text + " " + text + " ", 1},
+      {kStandard, "  first\r\n" + leading + "\t" + text + "\n", "first \r\n" + text + " ", 2},
+      {kFlush, text + "\r\n" + leading + "\r\n" + text, text + " \r\n" + text + " ", 2},
+      {kHanging, " " + text + "\r" + std::string(3 * kFileBlockSize, '\t') + "\rx",
+       text + " \r\nx ", 2},
+  };
+  for (const Case& c : cases) {
+    Result result = read(c.layout, c.file);
+    EXPECT_TRUE(result.intermediate == c.intermediate) << static_cast<int>(c.layout);
+    EXPECT_EQ(result.count, c.count);
   }
 }
 

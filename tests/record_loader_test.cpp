@@ -35,26 +35,30 @@ std::vector<Load> load_all(const std::string& contents, int calls) {
 }
 
 TEST(RecordLoader, PieceBoundaries) {
-  for (std::size_t length : {1u, 254u, 255u, 256u, 510u, 511u, 765u, 766u, 1019u, 1020u}) {
-    std::string line;
-    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + i % 26);
-    std::vector<Load> loads = load_all(line + "\r\nnext ", 2);
-    EXPECT_EQ(loads[0].n, static_cast<int>(length));
-    EXPECT_EQ(loads[0].text, line);
-    EXPECT_TRUE(loads[0].rest_blank);
-    EXPECT_EQ(loads[1].text, "next ");
+  for (const char* line_end : {"\r\n", "\n", "\r"}) {
+    for (std::size_t length : {1u, 254u, 255u, 256u, 510u, 511u, 765u, 766u, 1019u, 1020u}) {
+      std::string line;
+      for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + i % 26);
+      std::vector<Load> loads = load_all(line + line_end + "next ", 2);
+      EXPECT_EQ(loads[0].n, static_cast<int>(length));
+      EXPECT_EQ(loads[0].text, line);
+      EXPECT_TRUE(loads[0].rest_blank);
+      EXPECT_EQ(loads[1].text, "next ");
+    }
   }
 }
 
 TEST(RecordLoader, LongLineIsCutAndTheRestDropped) {
-  std::string line(1500, 'x');
-  line[1019] = 'y';
-  line[1020] = 'z';
-  std::vector<Load> loads = load_all(line + "\r\nnext ", 2);
-  EXPECT_EQ(loads[0].n, 1020);
-  EXPECT_EQ(loads[0].text.back(), 'y');
-  EXPECT_EQ(loads[1].n, 5);
-  EXPECT_EQ(loads[1].text, "next ");
+  for (const char* line_end : {"\r\n", "\n", "\r"}) {
+    std::string line(1500, 'x');
+    line[1019] = 'y';
+    line[1020] = 'z';
+    std::vector<Load> loads = load_all(line + line_end + "next ", 2);
+    EXPECT_EQ(loads[0].n, 1020);
+    EXPECT_EQ(loads[0].text.back(), 'y');
+    EXPECT_EQ(loads[1].n, 5);
+    EXPECT_EQ(loads[1].text, "next ");
+  }
 }
 
 TEST(RecordLoader, EmptyLinesArePassedOverAndTheEndGivesZero) {
@@ -75,10 +79,14 @@ TEST(RecordLoader, EmptyFileAndTrailingEmptyLines) {
   EXPECT_EQ(loads[1].n, 0);
 }
 
-TEST(RecordLoader, BareLineFeedIsText) {
-  std::vector<Load> loads = load_all("a\nb \r\nc ", 2);
-  EXPECT_EQ(loads[0].text, "a\nb ");
-  EXPECT_EQ(loads[1].text, "c ");
+TEST(RecordLoader, EveryKindOfLineEndEndsAReference) {
+  // CR LF, an LF alone, a CR alone; the LF after a CR LF ends an empty line,
+  // which is passed over. No line end is ever loaded.
+  std::vector<Load> loads = load_all("a\nb \r\nc \r\n\nd \re \n", 6);
+  std::vector<std::string> texts;
+  for (const Load& load : loads) texts.push_back(load.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b ", "c ", "d ", "e ", ""}));
+  EXPECT_EQ(loads[5].n, 0);
 }
 
 TEST(RecordLoader, UntouchedPositionsKeepWhatTheCallerPutThere) {

@@ -75,14 +75,15 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
       // A separator needs its opening quote before the last character.
       {"separator ending the line", "\"ab\",\"\r\n", {0, 0, 0, 0, 4}},
       {"Ctrl-Z inside the line", "\"ab\",\"cd\"\x1a\",\"ef\"\r\n", {2, 0, 0, 0, 2}},
-      // No CR: the whole text is one line, its LFs ordinary characters, and
-      // the separators behind the fourth are dropped.
-      {"bare LF file",
+      // An LF alone ends a record as CR LF does: never a character of it.
+      {"LF alone ends the record",
        "\"a\",\"b\",\"c\",\"d\",\"e\"\n\"f\",\"g\",\"h\",\"i\",\"j\"\n",
-       {1, 1, 1, 1, 2}},
+       {1, 1, 1, 1, 1}},
+      {"CR alone ends the record", "\"ab\",\"c\"\r\"xyz\"\r", {2, 0, 0, 0, 1}},
       {"last line without a line end", "\"ab\",\"c\"", {2, 0, 0, 0, 1}},
       {"empty lines before the record", "\r\n\r\n\"ab\",\"c\"\r\n", {2, 0, 0, 0, 1}},
-      {"LF alone after the CR of an empty line", "\r\n\n\"ab\"\r\n", {0, 0, 0, 0, 3}},
+      {"LF after a CR LF ends an empty line", "\r\n\n\"ab\"\r\n", {0, 0, 0, 0, 2}},
+      {"empty lines of every kind before the record", "\n\r\r\n\n\"ab\"\n", {0, 0, 0, 0, 2}},
       {"empty file", "", {0, 0, 0, 0, 0}},
       {"only empty lines", "\r\n\r\n\r\n", {0, 0, 0, 0, 0}},
       // A doubled quote is one character of the text.
@@ -217,21 +218,39 @@ TEST(RecordReader, FillsPositionsOneToLAndMovesToTheNextLine) {
   EXPECT_EQ(read_record(buffer, database), 0);
 }
 
-TEST(RecordReader, PiecesMeetAt255) {
-  // Lines around the piece boundaries come in whole, without a gap.
-  for (std::size_t size : {254u, 255u, 256u, 510u, 511u, 1020u, 1274u}) {
-    std::string line;
-    for (std::size_t i = 0; i < size; ++i) line += static_cast<char>('a' + i % 26);
-    MemoryFileSystem files;
-    files.set_file("db", line + "\r\nnext\r\n");
-    TextReader database;
-    database.open(files, "db");
-    RecordBuffer buffer;
+TEST(RecordReader, EveryKindOfLineEndEndsARecord) {
+  MemoryFileSystem files;
+  files.set_file("db", "\"a\"\n\"bb\"\r\n\"ccc\"\r\n\n\"dddd\"\r\n\r\n\r");
+  TextReader database;
+  database.open(files, "db");
+  RecordBuffer buffer;
+  for (int length : {3, 4, 5, 6, 0}) {
     buffer.fill(' ');
-    ASSERT_EQ(read_record(buffer, database), static_cast<int>(size));
-    EXPECT_EQ(std::string(buffer.data(), size), line) << size;
-    EXPECT_EQ(buffer[size], ' ') << size;
-    EXPECT_EQ(read_record(buffer, database), 4) << size;
+    EXPECT_EQ(read_record(buffer, database), length);
+    EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(length)).find_first_of("\r\n"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(database.at_end());
+}
+
+TEST(RecordReader, PiecesMeetAt255) {
+  // Lines around the piece boundaries come in whole, without a gap, and the
+  // line end after them is never taken as text.
+  for (const std::string line_end : {"\r\n", "\n", "\r"}) {
+    for (std::size_t size : {254u, 255u, 256u, 510u, 511u, 1020u, 1274u}) {
+      std::string line;
+      for (std::size_t i = 0; i < size; ++i) line += static_cast<char>('a' + i % 26);
+      MemoryFileSystem files;
+      files.set_file("db", line + line_end + "next" + line_end);
+      TextReader database;
+      database.open(files, "db");
+      RecordBuffer buffer;
+      buffer.fill(' ');
+      ASSERT_EQ(read_record(buffer, database), static_cast<int>(size));
+      EXPECT_EQ(std::string(buffer.data(), size), line) << size;
+      EXPECT_EQ(buffer[size], ' ') << size;
+      EXPECT_EQ(read_record(buffer, database), 4) << size;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/memory_file_system.h"
@@ -39,18 +40,30 @@ TEST(TextReader, LineEndsAndEndOfText) {
       {"", {}},
       {"a\rb\r", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\r\n", {"a\nb"}},      // a bare LF is a character
-      {"a\r\n\nb", {"a", "\nb"}},  // only one LF belongs to the line end
+      // CR LF is one line end, a CR alone and an LF alone each end a line.
+      {"a\nb\r\nc\rd\n\re", {"a", "b", "c", "d", "", "e"}},
+      {"a\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\n\nb", {"a", "", "b"}},  // only one LF belongs to the line end
+      {"a\n\r\nb", {"a", "", "b"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\n", {"a"}},
+      {"\nlast", {"", "last"}},
       {"a\r\r\nb", {"a", "", "b"}},
       {"a\r\nlast", {"a", "last"}},
       {"a\r\nb\x1a"
        "c\r\nd",
        {"a", "b"}},  // nothing after a Ctrl-Z
       {"a\r\n\r\n\x1a\r\nmore", {"a", ""}},
+      {"a\r\x1a\nb", {"a"}},  // the LF behind a Ctrl-Z is never read
+      {"a\n\x1a\nb", {"a"}},
       {"\x1a"
        "abc",
        {}},
       {"abcdefgh\r\nij", {"abcde", "ij"}},  // the cut drops the rest of the line
+      {"abcdefgh\nij", {"abcde", "ij"}},
+      {"abcdefgh\rij", {"abcde", "ij"}},
       {"abcde\r\nfg", {"abcde", "fg"}},
       {"\r\n\r\n", {"", ""}},
   };
@@ -60,21 +73,112 @@ TEST(TextReader, LineEndsAndEndOfText) {
 }
 
 TEST(TextReader, LinesAcrossBlockBoundaries) {
-  // Lines that straddle the 64 KiB blocks, a CR LF split between two blocks.
+  // Lines that straddle the 64 KiB blocks.
   std::string contents;
   std::vector<std::string> expected;
   for (int i = 0; contents.size() < 3 * kFileBlockSize; ++i) {
     std::string line(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
-    contents += line + "\r\n";
+    contents += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
     expected.push_back(line.substr(0, 255));
   }
-  contents.resize(kFileBlockSize - 1);
-  contents += "\r\nafter";
   std::vector<std::string> lines = read_lines(contents, 255);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines.back(), "after");
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
-            std::vector<std::string>(expected.begin(), expected.begin() + 10));
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(TextReader, LineEndAtTheEndOfABlock) {
+  // The first block ends with the line `filler` and then `end`; what
+  // follows in the next block is `next`.
+  using Lines = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::string end;
+    std::string next;
+    Lines lines;  // after the filler line
+  } cases[] = {
+      {"CR LF split between the blocks: one line end", "\r", "\nafter", {"after"}},
+      {"CR LF split, then an empty line", "\r", "\n\nafter", {"", "after"}},
+      {"CR alone at the end of the block", "\r", "after", {"after"}},
+      {"LF alone at the end of the block", "\n", "\nafter", {"", "after"}},
+      {"CR LF at the end of the block", "\r\n", "after", {"after"}},
+      {"CR at the end of the block, then Ctrl-Z", "\r", "\x1a\nafter", {}},
+      {"CR at the end of the block and of the file", "\r", "", {}},
+  };
+  for (const Case& c : cases) {
+    const std::string filler(kFileBlockSize - c.end.size(), 'f');
+    Lines lines = read_lines(filler + c.end + c.next, kFileBlockSize);
+    Lines expected{filler};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, expected) << c.what;
+  }
+}
+
+TEST(TextReader, LinePiecesHoldTheWholeLineWithoutItsLineEnd) {
+  // A line of three blocks and more comes in pieces that are never empty
+  // before its line end; it is not cut.
+  std::string line;
+  for (std::size_t i = 0; i < 3 * kFileBlockSize + 100; ++i)
+    line += static_cast<char>('a' + i % 26);
+  for (const char* line_end : {"\r\n", "\r", "\n"}) {
+    MemoryFileSystem files;
+    files.set_file("in", line + line_end + "\tnext");
+    TextReader reader;
+    reader.open(files, "in");
+    std::string whole;
+    std::size_t pieces = 0;
+    for (std::string_view piece = reader.line_piece(); !piece.empty();
+         piece = reader.line_piece()) {
+      whole += piece;
+      ++pieces;
+      reader.pass(piece.size());
+    }
+    EXPECT_EQ(whole, line);
+    EXPECT_GE(pieces, 4u);
+    EXPECT_TRUE(reader.at_line_end());
+    EXPECT_FALSE(reader.at_end());
+    reader.skip_line();
+    EXPECT_EQ(reader.line_piece(), "\tnext");
+    reader.pass(2);
+    EXPECT_EQ(reader.line_piece(), "ext");
+    reader.pass(3);
+    EXPECT_TRUE(reader.line_piece().empty());
+    EXPECT_TRUE(reader.at_end());
+  }
+}
+
+TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
+  // Each way of searching that this machine has: a CR or an LF at every
+  // place of spans up to 70 bytes long, the other kind three bytes further
+  // on, searched from each start, among bytes that differ from CR and LF in
+  // one bit; behind the span's end, a byte that is no line end and then line
+  // ends that must not be found.
+  const std::string others = std::string("\x8d\x8a\x0c\x0b\x0e\x1a\0 ", 8);
+  std::vector<LineEndSearch> searches;
+  for (LineEndSearch search :
+       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
+    if (line_end_search_available(search)) searches.push_back(search);
+  }
+  // The one this machine reads with is among them.
+  EXPECT_TRUE(line_end_search_available(fastest_line_end_search()));
+  for (char line_end : {'\r', '\n'}) {
+    const char other_kind = line_end == '\r' ? '\n' : '\r';
+    for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 63u, 64u, 65u, 70u}) {
+      for (std::size_t place = 0; place <= length; ++place) {
+        std::string text(length + kLineEndSearchPadding, '\n');
+        for (std::size_t i = 0; i < length; ++i) text[i] = others[(i * 5 + place) % others.size()];
+        text[length] = 'x';
+        const std::size_t second = place + 3 < length ? place + 3 : length;
+        if (place < length) text[place] = line_end;
+        if (second < length) text[second] = other_kind;
+        for (std::size_t from = 0; from <= length; ++from) {
+          const std::size_t expected = from <= place ? place : from <= second ? second : length;
+          for (LineEndSearch search : searches) {
+            EXPECT_EQ(find_line_end(search, text.data(), from, length), expected)
+                << static_cast<int>(search) << ": " << length << " " << place << " " << from;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(TextWriter, WritesTextNumbersAndLineEnds) {

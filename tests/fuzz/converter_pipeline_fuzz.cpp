@@ -4,8 +4,12 @@
 // sanitizers, the run must keep these invariants:
 // - it ends normally, leaves the reference file as it was and erases
 //   temp1.dat;
+// - temp1.dat holds no LF but in its CR LF line ends, and each of its lines
+//   that holds text begins with neither a blank nor a tab and ends in a
+//   blank;
 // - the database file holds one record per reference counted, each opening
-//   with a double quote and ending with a double quote and CR LF;
+//   with a double quote and ending with a double quote and CR LF, and no
+//   field holds a CR or an LF, whatever line ends the reference file had;
 // - every double quote of the text is written twice, so the record reads as
 //   exactly five fields; each field, its quotes taken once, is text the
 //   reference holds (or a one-blank placeholder);
@@ -175,6 +179,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // temp1.dat: one line per reference, no line end after the last.
   std::vector<std::string_view> work_lines = split_lines(*work, false);
+  for (std::string_view line : work_lines) {
+    FUZZ_CHECK(line.find('\n') == std::string_view::npos);
+    if (line.empty()) continue;
+    FUZZ_CHECK(line.front() != ' ' && line.front() != '\t');
+    FUZZ_CHECK(line.back() == ' ');
+  }
   if (count == 0) {
     // Only continuation lines of layouts 1 and 3 can come before any start.
     FUZZ_CHECK(work->find("\r\n") == std::string::npos);
@@ -201,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.front() == '"');
     FUZZ_CHECK(record.back() == '"');
     FUZZ_CHECK(record.find('\r') == std::string_view::npos);
+    FUZZ_CHECK(record.find('\n') == std::string_view::npos);
     FUZZ_CHECK(std::string(record) + "\r\n" == model_record(loaded[i], field_limit));
     std::vector<std::string> fields = split_fields(record);
     FUZZ_CHECK(fields.size() == 5);

@@ -5,7 +5,7 @@
 // the reading and measuring rules, written here from the rules alone, gives
 // it:
 // - the text ends at the physical end or at the first Ctrl-Z; a line ends
-//   at CR, and an LF right after that CR belongs to the line end;
+//   at CR LF, at a CR alone or at an LF alone;
 // - empty lines are no records, also at the end of the file;
 // - a record is the first 1275 characters of its line; the three
 //   characters `","` (not ending the line) close a field, the line's last
@@ -79,11 +79,14 @@ Model evaluate(std::string_view file) {
   Model model;
   std::size_t start = 0;
   while (start < file.size()) {
-    std::size_t cr = file.find('\r', start);
-    std::size_t line_end = cr == std::string_view::npos ? file.size() : cr;
+    std::size_t found = file.find_first_of("\r\n", start);
+    std::size_t line_end = found == std::string_view::npos ? file.size() : found;
     if (line_end > start) measure(file.substr(start, line_end - start), model);
     start = line_end + 1;
-    if (cr != std::string_view::npos && start < file.size() && file[start] == '\n') ++start;
+    if (found != std::string_view::npos && file[found] == '\r' && start < file.size() &&
+        file[start] == '\n') {
+      ++start;
+    }
   }
   return model;
 }
