@@ -157,6 +157,15 @@ void sweep(const Scene& scene, std::size_t transfer_limit, Run run) {
   ASSERT_GT(total, 5u);
   const std::string new_output = clean_memory.contents(scene.output_name);
   ASSERT_NE(new_output, scene.earlier_output());
+  if (transfer_limit != 0) {
+    // Every read and write cut short: the same files as a run with whole
+    // transfers.
+    MemoryFileSystem whole_memory;
+    scene.set_up(whole_memory);
+    FaultInjectingFileSystem whole(whole_memory);
+    ASSERT_EQ(run_with(whole, scene.keys, run).status, 0);
+    EXPECT_EQ(new_output, whole_memory.contents(scene.output_name));
+  }
 
   for (std::uint64_t k = 1; k <= total; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(total));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/child_process.h"
 #include "console/console.h"
@@ -129,7 +130,8 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
     char layout;
     std::int64_t total;
     std::string database;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"Ctrl-Z inside a line ends the text there",
        "Velliner, A. 1990, Notes: J 4.\x1a"
        "Orsk, K. 1987, Water: Notes 2.\r\n",
@@ -157,6 +159,12 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
        "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"
        "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
   };
+  // A Ctrl-Z early in the first block of a file of several blocks: nothing
+  // behind it is read, in that block or in any later one.
+  std::string many_blocks = "Velliner, A. 1990, Notes: J 4.\r\n\x1a";
+  while (many_blocks.size() < 200 * 1024) many_blocks += "Orsk, K. 1987, Water: Notes 2.\r\n";
+  cases.push_back({"Ctrl-Z inside the first of many blocks", many_blocks, '1', 1,
+                   "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Conversion conversion = convert(c.references, c.layout);
