@@ -10,7 +10,7 @@
 #include "console/posix_file_system.h"
 #include "converter/output_name.h"
 #include "tests/support/recording_keyboard.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -320,7 +320,7 @@ class RealDirectory : public testing::Test {
     return status;
   }
 
-  WorkingDirectory directory_;
+  ScratchDirectory directory_{ScratchDirectory::Current::kEntered};
   std::string screen_text_;
 };
 

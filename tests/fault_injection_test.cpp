@@ -19,14 +19,14 @@
 #include <iterator>
 #include <string>
 
-#include "bench/child_process.h"
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
 #include "evaluator/evaluator_driver.h"
 #include "tests/support/fault_injecting_file_system.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -281,34 +281,32 @@ bool exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0;
 
 // Runs the program in the current directory, its screen output into
 // screen.out there unless `output` says otherwise.
-bench::ChildResult run_in(const WorkingDirectory& directory, const std::string& program,
-                          const std::string& keys, bench::Output output = bench::Output::kFile) {
-  bench::ChildCommand command;
-  command.program = binary(program.c_str());
-  command.directory = directory.path().string();
+ProcessResult run_in(const ScratchDirectory& directory, const std::string& program,
+                     const std::string& keys, Output output = Output::kFile) {
+  ProcessCommand command;
+  command.command = {binary(program.c_str())};
+  command.directory = directory.path();
   command.keys = keys;
   command.output = output;
-  command.output_file = (directory.path() / "screen.out").string();
-  command.timeout_seconds = 20;
-  return bench::run_child(command);
+  command.output_file = directory.path() + "/screen.out";
+  command.timeout = std::chrono::seconds(20);
+  return run_process(command);
 }
 
 // The exit status is the number in the report, which names the place.
-void expect_stop(const bench::ChildResult& result, std::string text, int code,
+void expect_stop(const ProcessResult& result, std::string text, int code,
                  const std::string& place) {
   // A report that wrapped past column 80 has a line end inside it.
   for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
-  ASSERT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);
-  ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
-  EXPECT_EQ(result.status, code);
+  ASSERT_EQ(result.end, ProcessEnd::exited(code));
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03d at ", code);
   EXPECT_NE(text.find(report + place + "."), std::string::npos) << text;
 }
 
 TEST(RealFaults, DatabaseFileOnAFullDisk) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   // Output names are put in capitals, so /dev/full is reached by a link.
   ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
@@ -319,28 +317,19 @@ TEST(RealFaults, DatabaseFileOnAFullDisk) {
 }
 
 TEST(RealFaults, StopOnATerminalRestoresIt) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  bench::ChildCommand command;
-  command.program = binary("/converter/quillon255");
-  command.directory = directory.path().string();
-  command.keys = "refs.txt\rfull\r1xx";
-  command.output = bench::Output::kTerminal;
-  command.timeout_seconds = 20;
-  std::string screen;
-  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    screen.append(bytes, size);
-  };
-  auto result = bench::run_child(command);
+  auto result =
+      run_in(directory, "/converter/quillon255", "refs.txt\rfull\r1xx", Output::kTerminal);
   EXPECT_TRUE(result.terminal_was_raw);
-  expect_stop(result, screen, 101, "writing FULL");
+  expect_stop(result, result.output, 101, "writing FULL");
   EXPECT_TRUE(result.terminal_restored);
   EXPECT_EQ(read_file("refs.txt"), kReferences);
 }
 
 TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("OUT.DAT", kDatabase);
   write_file("victim", "someone else's file\r\n");
   for (const char* target : {"/dev/full", "victim"}) {
@@ -348,8 +337,7 @@ TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
     ::unlink("MAX.DAT");
     ASSERT_EQ(::symlink(target, "MAX.DAT"), 0);
     auto result = run_in(directory, "/evaluator/yardlo", "OUT.DAT\rx");
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.end, ProcessEnd::exited(0));
     struct stat info;
     ASSERT_EQ(::lstat("MAX.DAT", &info), 0);
     // (Read only once it is a regular file: /dev/full reads without end.)
@@ -385,21 +373,6 @@ class FileSizeLimit {
   bool set_ = false;
 };
 
-// On a terminal, which no file-size limit reaches; returns what it showed.
-bench::ChildResult run_on_terminal(const WorkingDirectory& directory, const std::string& program,
-                                   const std::string& keys, std::string& screen) {
-  bench::ChildCommand command;
-  command.program = binary(program.c_str());
-  command.directory = directory.path().string();
-  command.keys = keys;
-  command.output = bench::Output::kTerminal;
-  command.timeout_seconds = 20;
-  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    screen.append(bytes, size);
-  };
-  return bench::run_child(command);
-}
-
 // The text a terminal was sent, its escape sequences dropped, so that a
 // report wrapped past column 80 reads as one.
 std::string without_escapes(const std::string& sent) {
@@ -427,7 +400,7 @@ std::vector<std::string> temporaries_here() {
 }
 
 TEST(RealFaults, OutputsOnAFullDiskLeaveTheEarlierOnes) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   // The work file fits under the limit, the database file does not.
   std::string references;
   for (int i = 0; i < 2000; ++i)
@@ -436,26 +409,26 @@ TEST(RealFaults, OutputsOnAFullDiskLeaveTheEarlierOnes) {
   write_file("OUT.DAT", "older records\r\n");
   write_file("MAX.DAT", "older report\r\n");
   write_file("DB.DAT", kDatabase);
-  std::string converter_screen, evaluator_screen;
-  bench::ChildResult converter, evaluator;
+  // On a terminal, which no file-size limit reaches.
+  ProcessResult converter, evaluator;
   {
     FileSizeLimit limit(80 * 1024);
     if (!limit.set()) GTEST_SKIP() << "no file-size limit can be set here";
-    converter = run_on_terminal(directory, "/converter/quillon255", "refs.txt\rout.dat\r1xx",
-                                converter_screen);
+    converter =
+        run_in(directory, "/converter/quillon255", "refs.txt\rout.dat\r1xx", Output::kTerminal);
     FileSizeLimit tighter(100);
-    evaluator = run_on_terminal(directory, "/evaluator/yardlo", "DB.DAT\rx", evaluator_screen);
+    evaluator = run_in(directory, "/evaluator/yardlo", "DB.DAT\rx", Output::kTerminal);
   }
-  expect_stop(converter, without_escapes(converter_screen), 101, "writing OUT.DAT");
+  expect_stop(converter, without_escapes(converter.output), 101, "writing OUT.DAT");
   EXPECT_EQ(read_file("OUT.DAT"), "older records\r\n");
   EXPECT_GT(read_file("temp1.dat").size(), 50000u) << "the work file stays after a stop";
-  expect_stop(evaluator, without_escapes(evaluator_screen), 101, "writing MAX.DAT");
+  expect_stop(evaluator, without_escapes(evaluator.output), 101, "writing MAX.DAT");
   EXPECT_EQ(read_file("MAX.DAT"), "older report\r\n");
   EXPECT_EQ(temporaries_here(), std::vector<std::string>{});
 }
 
 TEST(RealFaults, InputThatIsADirectory) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   ASSERT_EQ(::mkdir("refs", 0755), 0);
   auto converter = run_in(directory, "/converter/quillon255", "refs\rout.dat\r");
   expect_stop(converter, read_file("screen.out"), 5, "opening refs");
@@ -468,7 +441,7 @@ TEST(RealFaults, InputThatIsADirectory) {
 
 TEST(RealFaults, UnreadableInput) {
   if (::geteuid() == 0) GTEST_SKIP() << "as root, a file without read permission is still read";
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   ASSERT_EQ(::chmod("refs.txt", 0), 0);
   auto result = run_in(directory, "/converter/quillon255", "refs.txt\rout.dat\r");
@@ -518,7 +491,7 @@ class Unwritable {
 };
 
 TEST(RealFaults, ReadOnlyExistingOutput) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   write_file("OUT.DAT", "older records\r\n");
   write_file("MAX.DAT", "older report\r\n");
@@ -540,23 +513,39 @@ TEST(RealFaults, ReadOnlyExistingOutput) {
   EXPECT_EQ(read_file("MAX.DAT"), "older report\r\n");
 }
 
-TEST(RealFaults, StandardOutputClosedOrABrokenPipe) {
+// Standard output that cannot be written: the console has failed, so the
+// report goes to standard error. The screen is written out at the first
+// prompt, before any file is opened.
+TEST(RealFaults, ConsoleOutputThatCannotBeWritten) {
   struct Case {
-    bench::Output output;
+    const char* name;
+    Output output;
     int code;  // bad file handle; disk write error
-  } cases[] = {{bench::Output::kClosed, 6}, {bench::Output::kBrokenPipe, 101}};
+  } cases[] = {
+      {"closed", Output::kClosed, 6},
+      {"broken pipe", Output::kBrokenPipe, 101},
+      {"/dev/full", Output::kFull, 101},
+      {"a file over the file-size limit", Output::kFile, 101},
+  };
   for (const Case& c : cases) {
     for (const char* program : {"/converter/quillon255", "/evaluator/yardlo"}) {
-      SCOPED_TRACE(program);
-      WorkingDirectory directory;
+      SCOPED_TRACE(std::string(c.name) + ", " + program);
+      ScratchDirectory directory(ScratchDirectory::Current::kEntered);
       write_file("refs.txt", kReferences);
-      auto result = run_in(directory, program, "refs.txt\rout.dat\r1xx", c.output);
-      // The console has failed, so the report goes to standard error.
-      expect_stop(result, result.error_output, c.code, "console output");
+      ProcessResult result;
+      {
+        // Only the file output is limited: a few bytes, less than the first screen.
+        FileSizeLimit limit(c.output == Output::kFile ? 16 : RLIM_INFINITY);
+        if (!limit.set()) GTEST_SKIP() << "no file-size limit can be set here";
+        result = run_in(directory, program, "refs.txt\rout.dat\r1xx", c.output);
+      }
+      expect_stop(result, result.errors, c.code, "console output");
+      char report[48];
+      std::snprintf(report, sizeof report, "Runtime error %03d at ", c.code);
+      EXPECT_TRUE(result.errors.starts_with(report)) << result.errors;
       EXPECT_EQ(read_file("refs.txt"), kReferences);
-      // The screen is written out at the first prompt, before any file is
-      // opened.
       EXPECT_FALSE(exists("temp1.dat"));
+      EXPECT_FALSE(exists("OUT.DAT"));
       EXPECT_FALSE(exists("MAX.DAT"));
     }
   }
