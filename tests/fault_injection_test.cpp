@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -305,27 +307,54 @@ void expect_stop(const ProcessResult& result, std::string text, int code,
   EXPECT_NE(text.find(report + place + "."), std::string::npos) << text;
 }
 
-TEST(RealFaults, DatabaseFileOnAFullDisk) {
-  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
-  write_file("refs.txt", kReferences);
-  // Output names are put in capitals, so /dev/full is reached by a link.
-  ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  auto result = run_in(directory, "/converter/quillon255", "refs.txt\rfull\r1xx");
-  expect_stop(result, read_file("screen.out"), 101, "writing FULL");
-  EXPECT_EQ(read_file("refs.txt"), kReferences);
-  EXPECT_TRUE(exists("temp1.dat")) << "nothing is erased after a stop";
+// The text a terminal was sent, its escape sequences dropped, so that a
+// report wrapped past column 80 reads as one.
+std::string without_escapes(const std::string& sent) {
+  std::string text;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] != '\x1b') {
+      text += sent[i];
+    } else if (i + 1 < sent.size() && sent[i + 1] == '[') {
+      i += 2;
+      while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
+    } else {
+      ++i;  // Esc 7, Esc 8
+    }
+  }
+  return text;
 }
 
-TEST(RealFaults, StopOnATerminalRestoresIt) {
-  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
-  write_file("refs.txt", kReferences);
-  ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  auto result =
-      run_in(directory, "/converter/quillon255", "refs.txt\rfull\r1xx", Output::kTerminal);
-  EXPECT_TRUE(result.terminal_was_raw);
-  expect_stop(result, result.output, 101, "writing FULL");
-  EXPECT_TRUE(result.terminal_restored);
-  EXPECT_EQ(read_file("refs.txt"), kReferences);
+// The database file on a full disk, whatever the screen output goes to.
+// Output names are put in capitals, so /dev/full is reached by a link.
+TEST(RealFaults, DatabaseFileOnAFullDisk) {
+  struct Case {
+    const char* name;
+    Output screen;
+    const char* link;
+    const char* keys;
+  } cases[] = {
+      {"screen into a file", Output::kFile, "FULL", "refs.txt\rfull\r1xx"},
+      {"screen into a pipe, names ended by LF", Output::kPipe, "OUT.DAT", "refs.txt\nout.dat\n1xx"},
+      {"on a terminal", Output::kTerminal, "FULL", "refs.txt\rfull\r1xx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory directory(ScratchDirectory::Current::kEntered);
+    write_file("refs.txt", kReferences);
+    ASSERT_EQ(::symlink("/dev/full", c.link), 0);
+    auto result = run_in(directory, "/converter/quillon255", c.keys, c.screen);
+    const std::string screen = c.screen == Output::kFile ? read_file("screen.out") : result.output;
+    expect_stop(result, without_escapes(screen), 101, std::string("writing ") + c.link);
+    EXPECT_EQ(read_file("refs.txt"), kReferences);
+    // The work file was written whole and, with the run stopped, not erased.
+    EXPECT_TRUE(exists("temp1.dat")) << "nothing is erased after a stop";
+    std::string work = read_file("temp1.dat");
+    EXPECT_EQ(std::count(work.begin(), work.end(), '\n'), 2) << "three references";
+    if (c.screen == Output::kTerminal) {
+      EXPECT_TRUE(result.terminal_was_raw);
+      EXPECT_TRUE(result.terminal_restored);
+    }
+  }
 }
 
 TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
@@ -372,23 +401,6 @@ class FileSizeLimit {
   struct rlimit previous_ {};
   bool set_ = false;
 };
-
-// The text a terminal was sent, its escape sequences dropped, so that a
-// report wrapped past column 80 reads as one.
-std::string without_escapes(const std::string& sent) {
-  std::string text;
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    if (sent[i] != '\x1b') {
-      text += sent[i];
-    } else if (i + 1 < sent.size() && sent[i + 1] == '[') {
-      i += 2;
-      while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
-    } else {
-      ++i;  // Esc 7, Esc 8
-    }
-  }
-  return text;
-}
 
 std::vector<std::string> temporaries_here() {
   std::vector<std::string> names;
@@ -535,8 +547,11 @@ TEST(RealFaults, ConsoleOutputThatCannotBeWritten) {
       ProcessResult result;
       {
         // Only the file output is limited: a few bytes, less than the first screen.
-        FileSizeLimit limit(c.output == Output::kFile ? 16 : RLIM_INFINITY);
-        if (!limit.set()) GTEST_SKIP() << "no file-size limit can be set here";
+        std::optional<FileSizeLimit> limit;
+        if (c.output == Output::kFile) {
+          limit.emplace(16);
+          if (!limit->set()) GTEST_SKIP() << "no file-size limit can be set here";
+        }
         result = run_in(directory, program, "refs.txt\rout.dat\r1xx", c.output);
       }
       expect_stop(result, result.errors, c.code, "console output");

@@ -136,19 +136,6 @@ TEST(RunTimeErrors, MissingInputFileIsError2) {
   EXPECT_EQ(directory.read("MAX.DAT"), "old");
 }
 
-TEST(RunTimeErrors, DatabaseFileOnAFullDiskIsError101) {
-  ScratchDirectory directory;
-  directory.write("refs.txt", kHangingIndentReferences);
-  directory.link("OUT.DAT", "/dev/full");
-  ProcessResult run = run_piped({QUILLON_CONVERTER}, directory.path(), "refs.txt\nout.dat\n1xx");
-  EXPECT_EQ(run.end, ProcessEnd::exited(101));
-  EXPECT_TRUE(shows(run, "Runtime error 101 at ")) << run.output;
-  // The work file was written whole and, with the run stopped, not erased.
-  auto work = directory.read("temp1.dat");
-  ASSERT_TRUE(work.has_value());
-  EXPECT_EQ(count_line_ends(*work), kHangingIndentReferenceCount - 1);
-}
-
 // A run the converter refuses to start still shows why before it ends.
 TEST(EarlyEnd, RefusedNamesAreShown) {
   ScratchDirectory directory;
