@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/memory_screen.h"
+#include "console/number_text.h"
 #include "console/run_error.h"
 
 namespace quillon {
@@ -43,6 +45,29 @@ TEST(Screen, NumbersRightAlignedAndWiderWhenNeeded) {
   screen.write_number(-3);
   screen.write_number(0);
   EXPECT_EQ(screen.trimmed_row(1), "   712345-30");
+}
+
+// The one number format of the screen and the text files.
+TEST(NumberText, RightAlignedInItsWidthAtMost24) {
+  struct Case {
+    std::int64_t value;
+    int width;
+    std::string text;
+  } cases[] = {
+      {7, 4, "   7"},
+      {12345, 4, "12345"},
+      {-3, 0, "-3"},
+      {-3, 3, " -3"},
+      {0, 0, "0"},
+      {0, -5, "0"},
+      {INT64_MAX, 0, "9223372036854775807"},
+      {INT64_MIN, 0, "-9223372036854775808"},
+      {5, 24, std::string(23, ' ') + "5"},
+      {5, 30, std::string(23, ' ') + "5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText(c.value, c.width).text(), c.text) << c.value << " in " << c.width;
+  }
 }
 
 struct Fixture {
