@@ -13,7 +13,7 @@
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
 #include "tests/support/recording_keyboard.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -235,7 +235,7 @@ TEST(EvaluatorFlow, InputNamedLikeTheReportIsRefused) {
 // Runs in a fresh directory of its own, made the current one.
 class InTemporaryDirectory : public testing::Test {
  protected:
-  WorkingDirectory directory_;
+  ScratchDirectory directory_{ScratchDirectory::Current::kEntered};
 };
 
 TEST_F(InTemporaryDirectory, ReportFileByAnotherSpellingIsRefused) {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -235,7 +235,7 @@ TEST(ModernFiles, TheVariantsAreWhatTheyClaim) {
 TEST(ModernFiles, AnLfOnlyFileThroughTheRealProgram) {
   // A hundred thousand references saved with LF line ends: as many records,
   // byte for byte those of the CR LF file.
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   const References& plain = plain_references();
   std::string dos;
   std::string modern;
@@ -246,13 +246,11 @@ TEST(ModernFiles, AnLfOnlyFileThroughTheRealProgram) {
   write_file("dos.txt", dos);
   write_file("lf.txt", modern);
   for (const char* name : {"dos", "lf"}) {
-    bench::ChildCommand command;
-    command.program = std::string(QUILLON_BINARY_DIR) + "/converter/quillon255";
-    command.directory = directory.path().string();
-    command.keys = std::string(name) + ".txt\r" + name + ".dat\r1xx";
-    command.timeout_seconds = 120;
-    bench::ChildResult result = bench::run_child(command);
-    EXPECT_TRUE(result.exited && result.status == 0) << name << ": " << result.error_output;
+    ProcessResult result =
+        run_piped({std::string(QUILLON_BINARY_DIR) + "/converter/quillon255"}, directory.path(),
+                  std::string(name) + ".txt\r" + name + ".dat\r1xx", Output::kPipe,
+                  std::chrono::seconds(120));
+    EXPECT_EQ(result.end, ProcessEnd::exited(0)) << name << ": " << result.errors;
   }
   const std::string database = read_file("DOS.DAT");
   EXPECT_EQ(records(database).size(), 100000 / plain.size() * plain.size());
