@@ -1,8 +1,8 @@
 // Runs one of the programs as a child process the way a script does: keys
 // from a file on standard input, screen output to a chosen place, in a chosen
 // directory. Reports how it ended, its wall time and its peak resident
-// memory (from wait4). Header-only, so that the benchmark tools and the
-// tests that run the real binaries share it.
+// memory (from wait4). The benchmark's own, kept small and free of the test
+// framework; the tests have theirs in tests/support.
 #pragma once
 
 #include <fcntl.h>

@@ -42,7 +42,6 @@ class AnsiScreen : public Screen {
   void draw(char c) override;
   void ring() override { ++bells_; }
   void newline(bool scrolled) override;
-  void moved() override {}
   void cleared() override;
   void cleared_to_end_of_row() override;
   void check_flush_due() override;

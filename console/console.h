@@ -17,8 +17,6 @@ class Console {
  public:
   Console(Screen& screen, Keyboard& keyboard) : screen_(screen), keyboard_(keyboard) {}
 
-  Screen& screen() { return screen_; }
-
   void clear_screen() { screen_.clear(); }
   void move_to(int column, int row) { screen_.move_to(column, row); }
   void clear_to_end_of_row() { screen_.clear_to_end_of_row(); }

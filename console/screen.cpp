@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/number_text.h"
+
 namespace quillon {
 
 void Screen::clear() {
@@ -15,7 +17,6 @@ void Screen::move_to(int column, int row) {
   draw_pending_number();
   column_ = std::clamp(column, 1, kScreenColumns);
   row_ = std::clamp(row, 1, kScreenRows);
-  moved();
 }
 
 void Screen::clear_to_end_of_row() {
@@ -41,11 +42,7 @@ void Screen::write(std::string_view text) {
   for (char c : text) write(c);
 }
 
-void Screen::write_number(std::int64_t value, int width) {
-  char text[48];
-  int length = format_number(text, value, std::min(width, 24));
-  write(std::string_view(text, static_cast<std::size_t>(length)));
-}
+void Screen::write_number(std::int64_t value, int width) { write(NumberText(value, width).text()); }
 
 void Screen::keep_number(int column, int row, std::int64_t value, int width) {
   draw_pending_number();
@@ -83,23 +80,6 @@ void Screen::advance_row() {
   bool scrolled = row_ == kScreenRows;
   if (!scrolled) ++row_;
   newline(scrolled);
-}
-
-int format_number(char* out, std::int64_t value, int width) {
-  char digits[24];
-  int count = 0;
-  // Work in unsigned so that the most negative value has a magnitude too.
-  std::uint64_t magnitude =
-      value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) digits[count++] = '-';
-  int length = 0;
-  for (int pad = width - count; pad > 0; --pad) out[length++] = ' ';
-  while (count > 0) out[length++] = digits[--count];
-  return length;
 }
 
 }  // namespace quillon

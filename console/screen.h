@@ -59,8 +59,6 @@ class Screen {
   // The cursor went to column 1 of the next row; `scrolled` when it was on
   // the last row and the screen moved up one row instead.
   virtual void newline(bool scrolled) = 0;
-  // The cursor was placed at column(), row().
-  virtual void moved() = 0;
   virtual void cleared() = 0;
   virtual void cleared_to_end_of_row() = 0;
   // Flushes if the device has waited long enough.
@@ -87,9 +85,5 @@ class Screen {
   std::int64_t pending_value_ = 0;
   int updates_until_check_ = 1;  // the first update checks
 };
-
-// Formats `value` right-aligned in `width` columns into `out`, which holds at
-// least 21 + width characters; returns the number of characters written.
-int format_number(char* out, std::int64_t value, int width);
 
 }  // namespace quillon

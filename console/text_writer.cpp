@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/number_text.h"
 #include "console/run_error.h"
-#include "console/screen.h"
 
 namespace quillon {
 
@@ -74,9 +74,7 @@ void TextWriter::write_across_blocks(std::string_view text) {
 }
 
 void TextWriter::write_number(std::int64_t value, int width) {
-  char text[48];
-  int length = format_number(text, value, std::min(width, 24));
-  write(std::string_view(text, static_cast<std::size_t>(length)));
+  write(NumberText(value, width).text());
 }
 
 void TextWriter::write_block() {

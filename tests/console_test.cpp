@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "console/memory_screen.h"
+#include "console/number_text.h"
 #include "console/run_error.h"
 
 namespace quillon {
@@ -40,6 +45,29 @@ TEST(Screen, NumbersRightAlignedAndWiderWhenNeeded) {
   screen.write_number(-3);
   screen.write_number(0);
   EXPECT_EQ(screen.trimmed_row(1), "   712345-30");
+}
+
+// The one number format of the screen and the text files.
+TEST(NumberText, RightAlignedInItsWidthAtMost24) {
+  struct Case {
+    std::int64_t value;
+    int width;
+    std::string text;
+  } cases[] = {
+      {7, 4, "   7"},
+      {12345, 4, "12345"},
+      {-3, 0, "-3"},
+      {-3, 3, " -3"},
+      {0, 0, "0"},
+      {0, -5, "0"},
+      {INT64_MAX, 0, "9223372036854775807"},
+      {INT64_MIN, 0, "-9223372036854775808"},
+      {5, 24, std::string(23, ' ') + "5"},
+      {5, 30, std::string(23, ' ') + "5"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText(c.value, c.width).text(), c.text) << c.value << " in " << c.width;
+  }
 }
 
 struct Fixture {
@@ -145,20 +173,41 @@ TEST(ConsoleLine, EntryHoldsAt126Characters) {
   EXPECT_EQ(f.console.read_line(), std::string(125, 'k'));
 }
 
-TEST(ConsoleLine, CrLfIsOneEnter) {
-  Fixture f;
-  f.keys.type("one\r\ntwo\r\nx");
-  EXPECT_EQ(f.console.read_line(), "one");
-  EXPECT_EQ(f.console.read_line(), "two");
-  EXPECT_EQ(f.console.read_key(), 'x');
-}
-
-TEST(ConsoleLine, WaitingScanCodeIsNotPartOfTheNextLine) {
-  Fixture f;
-  f.keys.press_extended('Q');  // the scan code happens to be a letter
-  f.keys.type("name\r");
-  EXPECT_EQ(f.console.read_key(), 0);
-  EXPECT_EQ(f.console.read_line(), "name");
+// Keys and line entries read in turn: what each read gives. A line's
+// result is its entry, a key's its code.
+TEST(ConsoleLine, KeysAndLinesReadInTurn) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::string reads;  // k: a key, l: a line entry
+    std::vector<std::string> results;
+  } cases[] = {
+      {"CR LF is one Enter", "one\r\ntwo\r\nx", "llk", {"one", "two", "120"}},
+      // A bare LF ends an entry alone: the next LF is the next key.
+      {"LF then LF", "OUT.DAT\n\n", "lk", {"OUT.DAT", "10"}},
+      {"LF then LF then a line", "a\n\nb\n", "lkl", {"a", "10", "b"}},
+      {"CR then CR", "a\r\rb\r", "lkl", {"a", "13", "b"}},
+      // The scan code of a key read as 0 is not part of the next entry,
+      // even when it happens to be a letter, and only that one is dropped.
+      {"waiting scan code", std::string("\0Qname\r", 7), "kl", {"0", "name"}},
+      {"waiting scan code, two entries",
+       std::string("\0Qname\rnext\r", 12),
+       "kll",
+       {"0", "name", "next"}},
+      // A scan code that is itself 0 was read as a key: nothing waits.
+      {"scan code 0 read as a key", std::string("\0\0name\r", 7), "kkl", {"0", "0", "name"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.keys.type(c.keys);
+    std::vector<std::string> results;
+    for (char read : c.reads) {
+      results.push_back(read == 'l' ? f.console.read_line() : std::to_string(f.console.read_key()));
+    }
+    EXPECT_EQ(results, c.results);
+    EXPECT_EQ(f.keys.remaining(), 0u);
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "console/posix_file_system.h"
 #include "converter/output_name.h"
 #include "tests/support/recording_keyboard.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -158,6 +158,11 @@ TEST(ConverterFlow, OneReferenceShowsTheFinalScreenAtOnce) {
   Flow flow;
   flow.files.set_file("refs.txt", "Only, A. 1990, One: Two. ");
   ASSERT_EQ(flow.run("refs.txt\rout.dat\r1ab"), 0);
+  // The totals of the reading phase, and no word of a file not read.
+  const auto& totals = flow.rows(18);
+  EXPECT_EQ(totals[1], "");
+  EXPECT_EQ(totals[14], "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  1");
+  for (const std::string& row : totals) EXPECT_EQ(row.find("NOT READ"), std::string::npos) << row;
   const auto& final_rows = flow.rows(19);
   EXPECT_EQ(final_rows[10], "              REWRITING REFERENCE NUMBER    1");
   EXPECT_EQ(final_rows[14], "      NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  1");
@@ -315,7 +320,7 @@ class RealDirectory : public testing::Test {
     return status;
   }
 
-  WorkingDirectory directory_;
+  ScratchDirectory directory_{ScratchDirectory::Current::kEntered};
   std::string screen_text_;
 };
 

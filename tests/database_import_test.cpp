@@ -15,7 +15,7 @@
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
 #include "converter/converter_driver.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -62,7 +62,7 @@ TEST(DatabaseImport, SampleBibliographyLoadsIntoSqlite) {
 
   for (int limit : {255, 254}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
-    WorkingDirectory directory;
+    ScratchDirectory directory(ScratchDirectory::Current::kEntered);
     { std::ofstream("refs.txt", std::ios::binary) << sample; }
 
     MemoryScreen screen;
@@ -143,7 +143,7 @@ TEST(DatabaseImport, QuotesSurviveTheImport) {
       title_lines + "\r\n     \"of\" words: J 6.\r\n";
   for (int limit : {255, 254}) {
     SCOPED_TRACE("limit " + std::to_string(limit));
-    WorkingDirectory directory;
+    ScratchDirectory directory(ScratchDirectory::Current::kEntered);
     { std::ofstream("refs.txt", std::ios::binary) << references; }
     MemoryScreen screen;
     ScriptedKeyboard keys("refs.txt\rquotes.csv\r1ab");

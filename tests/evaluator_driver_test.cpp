@@ -16,7 +16,7 @@
 #include "console/posix_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/recording_keyboard.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -276,7 +276,7 @@ TEST(EvaluatorFlow, InputNamedLikeTheReportIsRefused) {
 // Runs in a fresh directory of its own, made the current one.
 class InTemporaryDirectory : public testing::Test {
  protected:
-  WorkingDirectory directory_;
+  ScratchDirectory directory_{ScratchDirectory::Current::kEntered};
 };
 
 TEST_F(InTemporaryDirectory, ReportFileByAnotherSpellingIsRefused) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -17,16 +18,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
-#include "bench/child_process.h"
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
 #include "evaluator/evaluator_driver.h"
 #include "tests/support/fault_injecting_file_system.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -157,6 +159,15 @@ void sweep(const Scene& scene, std::size_t transfer_limit, Run run) {
   ASSERT_GT(total, 5u);
   const std::string new_output = clean_memory.contents(scene.output_name);
   ASSERT_NE(new_output, scene.earlier_output());
+  if (transfer_limit != 0) {
+    // Every read and write cut short: the same files as a run with whole
+    // transfers.
+    MemoryFileSystem whole_memory;
+    scene.set_up(whole_memory);
+    FaultInjectingFileSystem whole(whole_memory);
+    ASSERT_EQ(run_with(whole, scene.keys, run).status, 0);
+    EXPECT_EQ(new_output, whole_memory.contents(scene.output_name));
+  }
 
   for (std::uint64_t k = 1; k <= total; ++k) {
     SCOPED_TRACE("operation " + std::to_string(k) + " of " + std::to_string(total));
@@ -272,66 +283,82 @@ bool exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0;
 
 // Runs the program in the current directory, its screen output into
 // screen.out there unless `output` says otherwise.
-bench::ChildResult run_in(const WorkingDirectory& directory, const std::string& program,
-                          const std::string& keys, bench::Output output = bench::Output::kFile) {
-  bench::ChildCommand command;
-  command.program = binary(program.c_str());
-  command.directory = directory.path().string();
+ProcessResult run_in(const ScratchDirectory& directory, const std::string& program,
+                     const std::string& keys, Output output = Output::kFile) {
+  ProcessCommand command;
+  command.command = {binary(program.c_str())};
+  command.directory = directory.path();
   command.keys = keys;
   command.output = output;
-  command.output_file = (directory.path() / "screen.out").string();
-  command.timeout_seconds = 20;
-  return bench::run_child(command);
+  command.output_file = directory.path() + "/screen.out";
+  command.timeout = std::chrono::seconds(20);
+  return run_process(command);
 }
 
 // The exit status is the number in the report, which names the place.
-void expect_stop(const bench::ChildResult& result, std::string text, int code,
+void expect_stop(const ProcessResult& result, std::string text, int code,
                  const std::string& place) {
   // A report that wrapped past column 80 has a line end inside it.
   for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 2);
-  ASSERT_TRUE(result.started);
   EXPECT_FALSE(result.timed_out);
-  ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
-  EXPECT_EQ(result.status, code);
+  ASSERT_EQ(result.end, ProcessEnd::exited(code));
   char report[48];
   std::snprintf(report, sizeof report, "Runtime error %03d at ", code);
   EXPECT_NE(text.find(report + place + "."), std::string::npos) << text;
 }
 
-TEST(RealFaults, DatabaseFileOnAFullDisk) {
-  WorkingDirectory directory;
-  write_file("refs.txt", kReferences);
-  // Output names are put in capitals, so /dev/full is reached by a link.
-  ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  auto result = run_in(directory, "/converter/quillon255", "refs.txt\rfull\r1xx");
-  expect_stop(result, read_file("screen.out"), 101, "writing FULL");
-  EXPECT_EQ(read_file("refs.txt"), kReferences);
-  EXPECT_TRUE(exists("temp1.dat")) << "nothing is erased after a stop";
+// The text a terminal was sent, its escape sequences dropped, so that a
+// report wrapped past column 80 reads as one.
+std::string without_escapes(const std::string& sent) {
+  std::string text;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i] != '\x1b') {
+      text += sent[i];
+    } else if (i + 1 < sent.size() && sent[i + 1] == '[') {
+      i += 2;
+      while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
+    } else {
+      ++i;  // Esc 7, Esc 8
+    }
+  }
+  return text;
 }
 
-TEST(RealFaults, StopOnATerminalRestoresIt) {
-  WorkingDirectory directory;
-  write_file("refs.txt", kReferences);
-  ASSERT_EQ(::symlink("/dev/full", "FULL"), 0);
-  bench::ChildCommand command;
-  command.program = binary("/converter/quillon255");
-  command.directory = directory.path().string();
-  command.keys = "refs.txt\rfull\r1xx";
-  command.output = bench::Output::kTerminal;
-  command.timeout_seconds = 20;
-  std::string screen;
-  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    screen.append(bytes, size);
+// The database file on a full disk, whatever the screen output goes to.
+// Output names are put in capitals, so /dev/full is reached by a link.
+TEST(RealFaults, DatabaseFileOnAFullDisk) {
+  struct Case {
+    const char* name;
+    Output screen;
+    const char* link;
+    const char* keys;
+  } cases[] = {
+      {"screen into a file", Output::kFile, "FULL", "refs.txt\rfull\r1xx"},
+      {"screen into a pipe, names ended by LF", Output::kPipe, "OUT.DAT", "refs.txt\nout.dat\n1xx"},
+      {"on a terminal", Output::kTerminal, "FULL", "refs.txt\rfull\r1xx"},
   };
-  auto result = bench::run_child(command);
-  EXPECT_TRUE(result.terminal_was_raw);
-  expect_stop(result, screen, 101, "writing FULL");
-  EXPECT_TRUE(result.terminal_restored);
-  EXPECT_EQ(read_file("refs.txt"), kReferences);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory directory(ScratchDirectory::Current::kEntered);
+    write_file("refs.txt", kReferences);
+    ASSERT_EQ(::symlink("/dev/full", c.link), 0);
+    auto result = run_in(directory, "/converter/quillon255", c.keys, c.screen);
+    const std::string screen = c.screen == Output::kFile ? read_file("screen.out") : result.output;
+    expect_stop(result, without_escapes(screen), 101, std::string("writing ") + c.link);
+    EXPECT_EQ(read_file("refs.txt"), kReferences);
+    // The work file was written whole and, with the run stopped, not erased.
+    EXPECT_TRUE(exists("temp1.dat")) << "nothing is erased after a stop";
+    std::string work = read_file("temp1.dat");
+    EXPECT_EQ(std::count(work.begin(), work.end(), '\n'), 2) << "three references";
+    if (c.screen == Output::kTerminal) {
+      EXPECT_TRUE(result.terminal_was_raw);
+      EXPECT_TRUE(result.terminal_restored);
+    }
+  }
 }
 
 TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("OUT.DAT", kDatabase);
   write_file("victim", "someone else's file\r\n");
   for (const char* target : {"/dev/full", "victim"}) {
@@ -339,8 +366,7 @@ TEST(RealFaults, ReportLinkIsReplacedAsANameNeverFollowed) {
     ::unlink("MAX.DAT");
     ASSERT_EQ(::symlink(target, "MAX.DAT"), 0);
     auto result = run_in(directory, "/evaluator/yardlo", "OUT.DAT\rx");
-    ASSERT_TRUE(result.exited);
-    EXPECT_EQ(result.status, 0);
+    ASSERT_EQ(result.end, ProcessEnd::exited(0));
     struct stat info;
     ASSERT_EQ(::lstat("MAX.DAT", &info), 0);
     // (Read only once it is a regular file: /dev/full reads without end.)
@@ -376,38 +402,6 @@ class FileSizeLimit {
   bool set_ = false;
 };
 
-// On a terminal, which no file-size limit reaches; returns what it showed.
-bench::ChildResult run_on_terminal(const WorkingDirectory& directory, const std::string& program,
-                                   const std::string& keys, std::string& screen) {
-  bench::ChildCommand command;
-  command.program = binary(program.c_str());
-  command.directory = directory.path().string();
-  command.keys = keys;
-  command.output = bench::Output::kTerminal;
-  command.timeout_seconds = 20;
-  command.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    screen.append(bytes, size);
-  };
-  return bench::run_child(command);
-}
-
-// The text a terminal was sent, its escape sequences dropped, so that a
-// report wrapped past column 80 reads as one.
-std::string without_escapes(const std::string& sent) {
-  std::string text;
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    if (sent[i] != '\x1b') {
-      text += sent[i];
-    } else if (i + 1 < sent.size() && sent[i + 1] == '[') {
-      i += 2;
-      while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
-    } else {
-      ++i;  // Esc 7, Esc 8
-    }
-  }
-  return text;
-}
-
 std::vector<std::string> temporaries_here() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
@@ -418,7 +412,7 @@ std::vector<std::string> temporaries_here() {
 }
 
 TEST(RealFaults, OutputsOnAFullDiskLeaveTheEarlierOnes) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   // The work file fits under the limit, the database file does not.
   std::string references;
   for (int i = 0; i < 2000; ++i)
@@ -427,26 +421,26 @@ TEST(RealFaults, OutputsOnAFullDiskLeaveTheEarlierOnes) {
   write_file("OUT.DAT", "older records\r\n");
   write_file("MAX.DAT", "older report\r\n");
   write_file("DB.DAT", kDatabase);
-  std::string converter_screen, evaluator_screen;
-  bench::ChildResult converter, evaluator;
+  // On a terminal, which no file-size limit reaches.
+  ProcessResult converter, evaluator;
   {
     FileSizeLimit limit(80 * 1024);
     if (!limit.set()) GTEST_SKIP() << "no file-size limit can be set here";
-    converter = run_on_terminal(directory, "/converter/quillon255", "refs.txt\rout.dat\r1xx",
-                                converter_screen);
+    converter =
+        run_in(directory, "/converter/quillon255", "refs.txt\rout.dat\r1xx", Output::kTerminal);
     FileSizeLimit tighter(100);
-    evaluator = run_on_terminal(directory, "/evaluator/yardlo", "DB.DAT\rx", evaluator_screen);
+    evaluator = run_in(directory, "/evaluator/yardlo", "DB.DAT\rx", Output::kTerminal);
   }
-  expect_stop(converter, without_escapes(converter_screen), 101, "writing OUT.DAT");
+  expect_stop(converter, without_escapes(converter.output), 101, "writing OUT.DAT");
   EXPECT_EQ(read_file("OUT.DAT"), "older records\r\n");
   EXPECT_GT(read_file("temp1.dat").size(), 50000u) << "the work file stays after a stop";
-  expect_stop(evaluator, without_escapes(evaluator_screen), 101, "writing MAX.DAT");
+  expect_stop(evaluator, without_escapes(evaluator.output), 101, "writing MAX.DAT");
   EXPECT_EQ(read_file("MAX.DAT"), "older report\r\n");
   EXPECT_EQ(temporaries_here(), std::vector<std::string>{});
 }
 
 TEST(RealFaults, InputThatIsADirectory) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   ASSERT_EQ(::mkdir("refs", 0755), 0);
   auto converter = run_in(directory, "/converter/quillon255", "refs\rout.dat\r");
   expect_stop(converter, read_file("screen.out"), 5, "opening refs");
@@ -459,7 +453,7 @@ TEST(RealFaults, InputThatIsADirectory) {
 
 TEST(RealFaults, UnreadableInput) {
   if (::geteuid() == 0) GTEST_SKIP() << "as root, a file without read permission is still read";
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   ASSERT_EQ(::chmod("refs.txt", 0), 0);
   auto result = run_in(directory, "/converter/quillon255", "refs.txt\rout.dat\r");
@@ -509,7 +503,7 @@ class Unwritable {
 };
 
 TEST(RealFaults, ReadOnlyExistingOutput) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   write_file("OUT.DAT", "older records\r\n");
   write_file("MAX.DAT", "older report\r\n");
@@ -531,23 +525,42 @@ TEST(RealFaults, ReadOnlyExistingOutput) {
   EXPECT_EQ(read_file("MAX.DAT"), "older report\r\n");
 }
 
-TEST(RealFaults, StandardOutputClosedOrABrokenPipe) {
+// Standard output that cannot be written: the console has failed, so the
+// report goes to standard error. The screen is written out at the first
+// prompt, before any file is opened.
+TEST(RealFaults, ConsoleOutputThatCannotBeWritten) {
   struct Case {
-    bench::Output output;
+    const char* name;
+    Output output;
     int code;  // bad file handle; disk write error
-  } cases[] = {{bench::Output::kClosed, 6}, {bench::Output::kBrokenPipe, 101}};
+  } cases[] = {
+      {"closed", Output::kClosed, 6},
+      {"broken pipe", Output::kBrokenPipe, 101},
+      {"/dev/full", Output::kFull, 101},
+      {"a file over the file-size limit", Output::kFile, 101},
+  };
   for (const Case& c : cases) {
     for (const char* program : {"/converter/quillon255", "/evaluator/yardlo"}) {
-      SCOPED_TRACE(program);
-      WorkingDirectory directory;
+      SCOPED_TRACE(std::string(c.name) + ", " + program);
+      ScratchDirectory directory(ScratchDirectory::Current::kEntered);
       write_file("refs.txt", kReferences);
-      auto result = run_in(directory, program, "refs.txt\rout.dat\r1xx", c.output);
-      // The console has failed, so the report goes to standard error.
-      expect_stop(result, result.error_output, c.code, "console output");
+      ProcessResult result;
+      {
+        // Only the file output is limited: a few bytes, less than the first screen.
+        std::optional<FileSizeLimit> limit;
+        if (c.output == Output::kFile) {
+          limit.emplace(16);
+          if (!limit->set()) GTEST_SKIP() << "no file-size limit can be set here";
+        }
+        result = run_in(directory, program, "refs.txt\rout.dat\r1xx", c.output);
+      }
+      expect_stop(result, result.errors, c.code, "console output");
+      char report[48];
+      std::snprintf(report, sizeof report, "Runtime error %03d at ", c.code);
+      EXPECT_TRUE(result.errors.starts_with(report)) << result.errors;
       EXPECT_EQ(read_file("refs.txt"), kReferences);
-      // The screen is written out at the first prompt, before any file is
-      // opened.
       EXPECT_FALSE(exists("temp1.dat"));
+      EXPECT_FALSE(exists("OUT.DAT"));
       EXPECT_FALSE(exists("MAX.DAT"));
     }
   }

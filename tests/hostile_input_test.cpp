@@ -8,21 +8,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "bench/child_process.h"
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
 #include "evaluator/evaluator_driver.h"
-#include "tests/fuzz/pause_watching_keyboard.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/pause_watching_keyboard.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -129,7 +132,8 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
     char layout;
     std::int64_t total;
     std::string database;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"Ctrl-Z inside a line ends the text there",
        "Velliner, A. 1990, Notes: J 4.\x1a"
        "Orsk, K. 1987, Water: Notes 2.\r\n",
@@ -157,6 +161,12 @@ TEST(HostileInput, CtrlZAndCarriageReturnsInOddPlaces) {
        "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"
        "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 2.\"\r\n"},
   };
+  // A Ctrl-Z early in the first block of a file of several blocks: nothing
+  // behind it is read, in that block or in any later one.
+  std::string many_blocks = "Velliner, A. 1990, Notes: J 4.\r\n\x1a";
+  while (many_blocks.size() < 200 * 1024) many_blocks += "Orsk, K. 1987, Water: Notes 2.\r\n";
+  cases.push_back({"Ctrl-Z inside the first of many blocks", many_blocks, '1', 1,
+                   "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"\r\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Conversion conversion = convert(c.references, c.layout);
@@ -317,19 +327,10 @@ std::string fingerprint(const std::string& name) {
   return std::to_string(size) + ":" + std::to_string(hash);
 }
 
-bench::ChildResult run(const WorkingDirectory& directory, const char* program,
-                       const std::string& keys) {
-  bench::ChildCommand command;
-  command.program = std::string(QUILLON_BINARY_DIR) + program;
-  command.directory = directory.path().string();
-  command.keys = keys;
-  command.timeout_seconds = 240;
-  return bench::run_child(command);
-}
-
-long peak_kib(const WorkingDirectory& directory, const char* program, const std::string& keys) {
-  bench::ChildResult result = run(directory, program, keys);
-  EXPECT_TRUE(result.exited && result.status == 0) << program << ": " << result.error_output;
+long peak_kib(const ScratchDirectory& directory, const char* program, const std::string& keys) {
+  ProcessResult result = run_piped({std::string(QUILLON_BINARY_DIR) + program}, directory.path(),
+                                   keys, Output::kPipe, std::chrono::seconds(240));
+  EXPECT_EQ(result.end, ProcessEnd::exited(0)) << program << ": " << result.errors;
   return result.peak_rss_kib;
 }
 
@@ -348,7 +349,7 @@ std::string reference_block() {
 constexpr long kOneMiB = 1024;  // in KiB, as rusage counts
 
 TEST(ConstantMemory, ConverterAndEvaluatorOnSmallAndLargeFiles) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   fill("small.txt", reference_block(), 1000000);
   fill("large.txt", reference_block(), 100000000);
   long small = peak_kib(directory, "/converter/quillon255", "small.txt\rsmall.dat\r1xx");
@@ -367,7 +368,7 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
   // temp1.dat without holding it, the loader takes its first 1020
   // characters, and the reference after it is read as usual. The evaluator
   // passes over all but the first 1275 characters.
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   fill("small.txt", reference_block(), 1000000);
   const std::string block = "Velliner, A. 1990, Notes on river gravels: Journal 4. ";
   fill("line.txt", block, 100000000);
@@ -403,33 +404,28 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
 }
 
 TEST(Signals, TerminationWhileReadingRestoresTheTerminal) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   fill("refs.txt", reference_block(), 100000000);
   const std::string input = fingerprint("refs.txt");
   for (int signal_number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     ::unlink("temp1.dat");
-    bench::ChildCommand command;
-    command.program = std::string(QUILLON_BINARY_DIR) + "/converter/quillon255";
-    command.directory = directory.path().string();
+    ProcessCommand command;
+    command.command = {std::string(QUILLON_BINARY_DIR) + "/converter/quillon255"};
+    command.directory = directory.path();
     command.keys = "refs.txt\rout.dat\r1";
-    command.output = bench::Output::kTerminal;
-    command.timeout_seconds = 120;
+    command.output = Output::kTerminal;
+    command.timeout = std::chrono::seconds(120);
     // As soon as the reader has written its first block of temp1.dat.
     command.signal = signal_number;
-    command.signal_when_file_exists = "temp1.dat";
+    command.signal_when_file = "temp1.dat";
     command.signal_when_size = 64 * 1024;
-    std::string tail;
-    command.on_terminal_output = [&](const char* bytes, std::size_t size) {
-      tail.append(bytes, size);
-      if (tail.size() > 256) tail.erase(0, tail.size() - 256);
-    };
-    bench::ChildResult result = bench::run_child(command);
-    ASSERT_TRUE(result.started);
+    ProcessResult result = run_process(command);
+    const std::string tail = result.output.substr(result.output.size() -
+                                                  std::min<std::size_t>(result.output.size(), 256));
     EXPECT_FALSE(result.timed_out);
     EXPECT_TRUE(result.terminal_was_raw);
-    EXPECT_FALSE(result.exited) << "exit status " << result.status;
-    EXPECT_EQ(result.status, signal_number);
+    EXPECT_EQ(result.end, ProcessEnd::killed(signal_number));
     // The terminal's settings as before, and scrolling over the whole
     // window again.
     EXPECT_TRUE(result.terminal_restored);

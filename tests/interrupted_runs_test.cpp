@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -63,13 +64,13 @@ std::vector<std::string> temporaries_in(const std::string& directory) {
 
 std::string program(const char* relative) { return std::string(QUILLON_BINARY_DIR) + relative; }
 
-bench::ChildCommand command_for(const std::string& directory, const char* relative,
-                                const std::string& keys) {
-  bench::ChildCommand command;
-  command.program = program(relative);
+ProcessCommand command_for(const std::string& directory, const char* relative,
+                           const std::string& keys) {
+  ProcessCommand command;
+  command.command = {program(relative)};
   command.directory = directory;
   command.keys = keys;
-  command.timeout_seconds = 60;
+  command.timeout = std::chrono::seconds(60);
   return command;
 }
 
@@ -89,25 +90,23 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
     for (int i = 0; i < 5; ++i) {
       write_file(output, earlier);
       const std::string earlier_print = fingerprint(output);
-      bench::ChildCommand command = command_for(".", which, keys);
+      ProcessCommand command = command_for(".", which, keys);
       command.signal = signal_number;
-      command.signal_after_seconds = moment(random);
+      command.signal_after = std::chrono::duration<double>(moment(random));
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " +
-                   std::to_string(command.signal_after_seconds) + " s");
-      bench::ChildResult result = bench::run_child(command);
-      ASSERT_TRUE(result.started);
+                   std::to_string(command.signal_after.count()) + " s");
+      ProcessResult result = run_process(command);
       ASSERT_FALSE(result.timed_out);
       const std::string now = fingerprint(output);
-      if (result.exited && result.status == 0) {
+      if (result.end == ProcessEnd::exited(0)) {
         EXPECT_EQ(now, complete) << "the run ended before the signal";
       } else {
         ++stopped;
         // Ctrl-C ends with 255; the others end the program by the signal.
         if (signal_number == SIGINT) {
-          EXPECT_TRUE(result.exited && result.status == 255) << result.status;
+          EXPECT_EQ(result.end, ProcessEnd::exited(255));
         } else {
-          EXPECT_FALSE(result.exited);
-          EXPECT_EQ(result.status, signal_number);
+          EXPECT_EQ(result.end, ProcessEnd::killed(signal_number));
         }
         EXPECT_TRUE(now == earlier_print || now == complete) << now;
       }
@@ -118,17 +117,17 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
 }
 
 TEST(InterruptedRuns, SignalsAtRandomPointsLeaveTheEarlierOrTheWholeNewFile) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", references(150000));
   // The whole new files, from runs nothing stops, and how long they take.
   const std::string convert = "refs.txt\rout.dat\r1xx";
-  bench::ChildResult clean = bench::run_child(command_for(".", kConverter, convert));
-  ASSERT_TRUE(clean.exited && clean.status == 0) << clean.error_output;
+  ProcessResult clean = run_process(command_for(".", kConverter, convert));
+  ASSERT_TRUE(clean.end == ProcessEnd::exited(0)) << clean.errors;
   const std::string database = fingerprint("OUT.DAT");
   const double converter_seconds = clean.seconds;
   std::filesystem::copy_file("OUT.DAT", "DB.DAT");
-  bench::ChildResult evaluated = bench::run_child(command_for(".", kEvaluator, "DB.DAT\rx"));
-  ASSERT_TRUE(evaluated.exited && evaluated.status == 0) << evaluated.error_output;
+  ProcessResult evaluated = run_process(command_for(".", kEvaluator, "DB.DAT\rx"));
+  ASSERT_TRUE(evaluated.end == ProcessEnd::exited(0)) << evaluated.errors;
   const std::string report = fingerprint("MAX.DAT");
 
   stop_at_random_points(kConverter, convert, "OUT.DAT", kEarlier, database, converter_seconds);
@@ -137,11 +136,12 @@ TEST(InterruptedRuns, SignalsAtRandomPointsLeaveTheEarlierOrTheWholeNewFile) {
 }
 
 TEST(InterruptedRuns, KeysEndingAtTheMenuOrTheFinalPause) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", references(3000));
-  ASSERT_EQ(bench::run_child(command_for(".", kConverter, "refs.txt\rnew.dat\r1xx")).status, 0);
+  ASSERT_EQ(run_process(command_for(".", kConverter, "refs.txt\rnew.dat\r1xx")).end,
+            ProcessEnd::exited(0));
   const std::string database = fingerprint("NEW.DAT");
-  ASSERT_EQ(bench::run_child(command_for(".", kEvaluator, "NEW.DAT\rx")).status, 0);
+  ASSERT_EQ(run_process(command_for(".", kEvaluator, "NEW.DAT\rx")).end, ProcessEnd::exited(0));
   const std::string report = fingerprint("MAX.DAT");
   struct Case {
     const char* what;
@@ -162,32 +162,32 @@ TEST(InterruptedRuns, KeysEndingAtTheMenuOrTheFinalPause) {
     SCOPED_TRACE(c.what);
     write_file(c.output, c.earlier);
     const std::string earlier = fingerprint(c.output);
-    bench::ChildResult result = bench::run_child(command_for(".", c.which, c.keys));
+    ProcessResult result = run_process(command_for(".", c.which, c.keys));
     ASSERT_FALSE(result.timed_out);
-    EXPECT_TRUE(result.exited && result.status == 255) << result.status;
+    EXPECT_TRUE(result.end == ProcessEnd::exited(255)) << result.end;
     EXPECT_EQ(fingerprint(c.output), c.after.empty() ? earlier : c.after);
     EXPECT_EQ(temporaries_in("."), std::vector<std::string>{});
   }
 }
 
 TEST(InterruptedRuns, ClosingTheWindowAtTheFinalPauseKeepsTheDatabaseFile) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", references(3000));
-  ASSERT_EQ(bench::run_child(command_for(".", kConverter, "refs.txt\rnew.dat\r1xx")).status, 0);
+  ASSERT_EQ(run_process(command_for(".", kConverter, "refs.txt\rnew.dat\r1xx")).end,
+            ProcessEnd::exited(0));
   const std::string database = fingerprint("NEW.DAT");
   write_file("OUT.DAT", kEarlier);
   // On a terminal, with no key for the final pause: the window goes away
   // (SIGHUP) once the database file is whole under its name.
-  bench::ChildCommand command = command_for(".", kConverter, "refs.txt\rout.dat\r1x");
-  command.output = bench::Output::kTerminal;
-  command.timeout_seconds = 30;
+  ProcessCommand command = command_for(".", kConverter, "refs.txt\rout.dat\r1x");
+  command.output = Output::kTerminal;
+  command.timeout = std::chrono::seconds(30);
   command.signal = SIGHUP;
-  command.signal_when_file_exists = "OUT.DAT";
+  command.signal_when_file = "OUT.DAT";
   command.signal_when_size = static_cast<long>(std::filesystem::file_size("NEW.DAT"));
-  bench::ChildResult result = bench::run_child(command);
+  ProcessResult result = run_process(command);
   ASSERT_FALSE(result.timed_out) << "the database file never came whole under its name";
-  EXPECT_FALSE(result.exited);
-  EXPECT_EQ(result.status, SIGHUP);
+  EXPECT_EQ(result.end, ProcessEnd::killed(SIGHUP));
   EXPECT_TRUE(result.terminal_restored);
   EXPECT_EQ(fingerprint("OUT.DAT"), database);
   EXPECT_EQ(temporaries_in("."), std::vector<std::string>{});
@@ -213,10 +213,10 @@ class SharedDirectory : public testing::Test {
     // The test directory must be passable for nobody; the shared one is
     // writable by all, with the sticky bit.
     ASSERT_EQ(::chmod(top_.path().c_str(), 0755), 0);
-    shared_ = (top_.path() / "shared").string();
+    shared_ = top_.path() + "/shared";
     ASSERT_EQ(::mkdir(shared_.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
-    victim_ = (top_.path() / "victim.txt").string();
+    victim_ = top_.path() + "/victim.txt";
     write_file(victim_, "the victim's own text\r\n");
     write_file(shared_ + "/refs.txt", references(20));
     if (!as_nobody({"true"})) GTEST_SKIP() << "runuser -u nobody does not work here";
@@ -224,22 +224,21 @@ class SharedDirectory : public testing::Test {
 
   // Runs a command as nobody in the shared directory.
   bool as_nobody(const std::vector<std::string>& words) {
-    bench::ChildCommand command;
-    command.program = runuser_;
-    command.arguments = {"-u", "nobody", "--"};
-    command.arguments.insert(command.arguments.end(), words.begin(), words.end());
+    ProcessCommand command;
+    command.command = {runuser_, "-u", "nobody", "--"};
+    command.command.insert(command.command.end(), words.begin(), words.end());
     command.directory = shared_;
-    command.timeout_seconds = 20;
-    bench::ChildResult result = bench::run_child(command);
-    return result.exited && result.status == 0;
+    command.timeout = std::chrono::seconds(20);
+    ProcessResult result = run_process(command);
+    return result.end == ProcessEnd::exited(0);
   }
 
-  bench::ChildResult run(const char* which, const std::string& keys) {
-    bench::ChildCommand command = command_for(shared_, which, keys);
-    command.timeout_seconds = 20;  // a FIFO must not make it wait
-    command.output = bench::Output::kFile;
-    command.output_file = (top_.path() / "screen.out").string();
-    return bench::run_child(command);
+  ProcessResult run(const char* which, const std::string& keys) {
+    ProcessCommand command = command_for(shared_, which, keys);
+    command.timeout = std::chrono::seconds(20);  // a FIFO must not make it wait
+    command.output = Output::kFile;
+    command.output_file = top_.path() + "/screen.out";
+    return run_process(command);
   }
 
   std::string in_shared(const std::string& name) const { return shared_ + "/" + name; }
@@ -247,9 +246,9 @@ class SharedDirectory : public testing::Test {
     struct stat info;
     return ::lstat(in_shared(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
   }
-  std::string screen() const { return read_file((top_.path() / "screen.out").string()); }
+  std::string screen() const { return read_file(top_.path() + "/screen.out"); }
 
-  WorkingDirectory top_;
+  ScratchDirectory top_{ScratchDirectory::Current::kEntered};
   std::string runuser_;
   std::string shared_;
   std::string victim_;
@@ -258,12 +257,12 @@ class SharedDirectory : public testing::Test {
 TEST_F(SharedDirectory, PlantedLinksNeverLeadTheProgramsToAnotherFile) {
   ASSERT_TRUE(as_nobody({"ln", "-s", victim_, "temp1.dat"}));
   ASSERT_TRUE(as_nobody({"ln", "-s", victim_, "MAX.DAT"}));
-  bench::ChildResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
+  ProcessResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
   EXPECT_FALSE(converter.timed_out);
-  EXPECT_TRUE(converter.exited && converter.status == 0) << screen();
-  bench::ChildResult evaluator = run(kEvaluator, "OUT.DAT\rx");
+  EXPECT_TRUE(converter.end == ProcessEnd::exited(0)) << screen();
+  ProcessResult evaluator = run(kEvaluator, "OUT.DAT\rx");
   EXPECT_FALSE(evaluator.timed_out);
-  EXPECT_TRUE(evaluator.exited && evaluator.status == 0) << screen();
+  EXPECT_TRUE(evaluator.end == ProcessEnd::exited(0)) << screen();
   EXPECT_EQ(read_file(victim_), "the victim's own text\r\n");
   // The planted link to the work file is gone with the work file; the
   // report link was replaced by the report.
@@ -277,24 +276,24 @@ TEST_F(SharedDirectory, PlantedFifosAreNeitherReadNorWaitedFor) {
   write_file(in_shared("OUT.DAT"), kEarlier);
   ASSERT_TRUE(as_nobody({"mkfifo", "temp1.dat"}));
   ASSERT_TRUE(as_nobody({"mkfifo", "MAX.DAT"}));
-  bench::ChildResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
+  ProcessResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
   ASSERT_FALSE(converter.timed_out) << "the converter waited on the FIFO";
-  EXPECT_TRUE(converter.exited && converter.status == 5) << converter.status;
+  EXPECT_TRUE(converter.end == ProcessEnd::exited(5)) << converter.end;
   EXPECT_NE(screen().find("Runtime error 005 at creating temp1.dat."), std::string::npos)
       << screen();
   EXPECT_EQ(read_file(in_shared("OUT.DAT")), kEarlier) << "the output is never touched";
-  bench::ChildResult evaluator = run(kEvaluator, "OUT.DAT\rx");
+  ProcessResult evaluator = run(kEvaluator, "OUT.DAT\rx");
   ASSERT_FALSE(evaluator.timed_out) << "the evaluator waited on the FIFO";
-  EXPECT_TRUE(evaluator.exited && evaluator.status == 0) << screen();
+  EXPECT_TRUE(evaluator.end == ProcessEnd::exited(0)) << screen();
   EXPECT_TRUE(is_regular("MAX.DAT")) << "the FIFO was replaced as a name";
   EXPECT_EQ(temporaries_in(shared_), std::vector<std::string>{});
 }
 
 TEST_F(SharedDirectory, ADanglingOutputLinkToTheWorkFileIsRefused) {
   ASSERT_TRUE(as_nobody({"ln", "-s", "temp1.dat", "OUT.DAT"}));
-  bench::ChildResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
+  ProcessResult converter = run(kConverter, "refs.txt\rout.dat\r1xx");
   EXPECT_FALSE(converter.timed_out);
-  EXPECT_TRUE(converter.exited && converter.status == 1) << converter.status;
+  EXPECT_TRUE(converter.end == ProcessEnd::exited(1)) << converter.end;
   EXPECT_NE(screen().find("IS THE WORK FILE \"temp1.dat\""), std::string::npos) << screen();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(in_shared("temp1.dat"))));
   EXPECT_TRUE(std::filesystem::is_symlink(in_shared("OUT.DAT")));

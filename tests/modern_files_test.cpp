@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -55,6 +55,17 @@ const References& plain_references() {
           words(30, 3) + ", Harbour Society, Kettle Cove.",
       "Orsk, K. M., Tarvo, B. and Ul, C. 2011, " + words(50, 2) + ": " + words(20, 7) + " " +
           words(27, 13) + ". Journal of Small Streams 44: 1001-1092.",
+  };
+  return references;
+}
+
+// References with double quotes in them, which the database file doubles.
+const References& quoted_references() {
+  static const References references = {
+      "Velliner, A. 1990, The \"Big One\" of the basin: Notes 4.",
+      "Orsk, K. M., 1987, \"Wells\" and \"springs\" of the coastal plain, " + words(40, 4) +
+          ": Field Notes 12:3-9, \"revised\".",
+      "Ul, C. 1885b, A \"handbook\" of knots. " + words(45, 9) + ", Rope Press.",
   };
   return references;
 }
@@ -153,6 +164,10 @@ TEST(ModernFiles, GiveTheSameDatabaseFileAsTheDosTypedFile) {
       {"all of it",
        plain,
        {.line_end = "\n", .width = 0, .indent = "\t", .separator = "\t ", .last_line_end = false}},
+      {"quotes, LF line ends", quoted_references(), {.line_end = "\n"}},
+      {"quotes, all of it",
+       quoted_references(),
+       {.line_end = "\r", .width = 0, .indent = "\t", .separator = " ", .last_line_end = false}},
   };
   for (int field_limit : {255, 254}) {
     std::vector<std::string> dos_databases;
@@ -185,6 +200,10 @@ TEST(ModernFiles, GiveTheSameDatabaseFileAsTheDosTypedFile) {
     EXPECT_EQ(dos_databases[1], dos_databases[0]);
     EXPECT_EQ(dos_databases[2], dos_databases[0]);
   }
+  // The quoted references' own file doubles every quote of their text.
+  const std::string quoted = convert(type(quoted_references(), '1', Typing{}), '1', 255).database;
+  EXPECT_NE(quoted.find("\"The \"\"Big One\"\" of the basin\""), std::string::npos) << quoted;
+  EXPECT_EQ(records(quoted).size(), quoted_references().size());
   // The editions differ on these references, so both are exercised.
   EXPECT_NE(convert(type(plain, '1', Typing{}), '1', 255).database,
             convert(type(plain, '1', Typing{}), '1', 254).database);
@@ -216,7 +235,7 @@ TEST(ModernFiles, TheVariantsAreWhatTheyClaim) {
 TEST(ModernFiles, AnLfOnlyFileThroughTheRealProgram) {
   // A hundred thousand references saved with LF line ends: as many records,
   // byte for byte those of the CR LF file.
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   const References& plain = plain_references();
   std::string dos;
   std::string modern;
@@ -227,13 +246,11 @@ TEST(ModernFiles, AnLfOnlyFileThroughTheRealProgram) {
   write_file("dos.txt", dos);
   write_file("lf.txt", modern);
   for (const char* name : {"dos", "lf"}) {
-    bench::ChildCommand command;
-    command.program = std::string(QUILLON_BINARY_DIR) + "/converter/quillon255";
-    command.directory = directory.path().string();
-    command.keys = std::string(name) + ".txt\r" + name + ".dat\r1xx";
-    command.timeout_seconds = 120;
-    bench::ChildResult result = bench::run_child(command);
-    EXPECT_TRUE(result.exited && result.status == 0) << name << ": " << result.error_output;
+    ProcessResult result =
+        run_piped({std::string(QUILLON_BINARY_DIR) + "/converter/quillon255"}, directory.path(),
+                  std::string(name) + ".txt\r" + name + ".dat\r1xx", Output::kPipe,
+                  std::chrono::seconds(120));
+    EXPECT_EQ(result.end, ProcessEnd::exited(0)) << name << ": " << result.errors;
   }
   const std::string database = read_file("DOS.DAT");
   EXPECT_EQ(records(database).size(), 100000 / plain.size() * plain.size());

@@ -18,7 +18,7 @@
 #include "console/replaced_output.h"
 #include "converter/converter_driver.h"
 #include "evaluator/evaluator_driver.h"
-#include "tests/support/working_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon {
 namespace {
@@ -219,7 +219,7 @@ std::vector<std::string> names_in(const std::string& directory) {
 }
 
 TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   std::filesystem::create_directory("sub");
   write_file("sub/real.dat", kEarlier);
@@ -241,7 +241,7 @@ TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
 }
 
 TEST(RealOutputs, ADanglingOutputLinkToTheWorkFileIsRefused) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   std::filesystem::create_symlink("temp1.dat", "OUT.DAT");
   MemoryScreen screen;
@@ -251,7 +251,7 @@ TEST(RealOutputs, ADanglingOutputLinkToTheWorkFileIsRefused) {
 }
 
 TEST(RealWorkFile, ALinkOrFileByItsNameIsReplacedAnythingElseRefused) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   write_file("victim", "not the program's\r\n");
   write_file("OUT.DAT", kEarlier);
@@ -280,7 +280,7 @@ TEST(RealWorkFile, ALinkOrFileByItsNameIsReplacedAnythingElseRefused) {
 }
 
 TEST(RealOutputs, AMissingDirectoryOrAFifoWithoutReaderIsReportedAtCreatingTheOutput) {
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   MemoryScreen missing;
   EXPECT_EQ(run_real_converter("refs.txt\rNONE/out.dat\r1ab", missing), 3);
@@ -295,7 +295,7 @@ TEST(RealOutputs, AMissingDirectoryOrAFifoWithoutReaderIsReportedAtCreatingTheOu
 
 TEST(RealOutputs, AReadOnlyDirectoryIsReportedAtCreatingTheOutput) {
   if (::geteuid() == 0) GTEST_SKIP() << "as root, a directory without write permission is written";
-  WorkingDirectory directory;
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);
   std::filesystem::create_directory("RO");
   ASSERT_EQ(::chmod("RO", 0555), 0);

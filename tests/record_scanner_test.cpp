@@ -127,6 +127,12 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
        R"("a"",""b","c")"
        "\r\n",
        {2, 2, 0, 0, 1}},
+      // The opening quote and a comma and quote behind it are no separator:
+      // a separator's last quote stands at position 4 or later.
+      {"record beginning with a separator",
+       R"(","ab","c")"
+       "\r\n",
+       {4, 0, 0, 0, 1}},
       {"title ending at a colon right after the year",
        R"("Velliner, A.","1990",""," ","Notes 4.")"
        "\r\n",

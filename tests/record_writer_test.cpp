@@ -13,6 +13,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
+#include "tests/support/model_splitter.h"
 
 namespace quillon {
 namespace {
@@ -390,6 +391,16 @@ TEST(RecordWriter, BreakWindowEdges) {
                       : std::vector<std::string>{kAuthor, kYear, text, " ", "J 4."};
       EXPECT_EQ(record_of(kFront + text + ": J 4. ", limit), record_line(title_fields))
           << limit << " title, blank at " << edge.blank_count;
+      // A remainder's second break counts from the first one: its blank
+      // there is not counted, the character behind it is count 1.
+      const std::string first(249, 'a');
+      const std::string second = " " + front;
+      const std::string twice = first + second + " " + far;
+      const std::vector<std::string> twice_fields =
+          edge.breaks ? std::vector<std::string>{kAuthor, kYear, first, second, " " + far}
+                      : std::vector<std::string>{kAuthor, kYear, first, second + " " + far, " "};
+      EXPECT_EQ(record_of(kFront + twice + " ", limit), record_line(twice_fields))
+          << limit << " second remainder break, blank at " << edge.blank_count;
     }
   }
 }
@@ -424,6 +435,19 @@ TEST(RecordWriter, LookAheadAtTheBufferEnd) {
                     : std::vector<std::string>{author, kYear, remainder, " ", " "};
       EXPECT_EQ(record_of(line, limit), record_line(expected)) << limit << " " << past;
     }
+    // A blank at position 1020 itself is found: the last word ends at count
+    // L, the blank behind it is count L + 1, and k + f = L + 1 breaks nothing.
+    int title_start = 1020 - limit;
+    std::string line = std::string(static_cast<std::size_t>(title_start - 8), 'v') + " 1990, " +
+                       std::string(249, 'a') + " " +
+                       std::string(static_cast<std::size_t>(1020 - (title_start + 249) - 1), 'b') +
+                       " ";
+    ASSERT_EQ(line.size(), kReferenceLength);
+    std::string remainder = line.substr(static_cast<std::size_t>(title_start - 1));
+    EXPECT_EQ(record_of(line, limit),
+              record_line({line.substr(0, static_cast<std::size_t>(title_start - 8)), kYear,
+                           remainder.substr(0, remainder.size() - 1), " ", " "}))
+        << limit << " blank at 1020";
   }
 }
 
@@ -591,7 +615,61 @@ TEST(RecordWriterInvariants, GeneratedTexts) {
     std::string text = ReferenceMaker::text_of(maker.tokens(400));
     // Now and then a text cut anywhere, with no final blank.
     if (maker.pick(0, 9) == 0) text.resize(static_cast<std::size_t>(maker.pick(0, 40)));
-    for (int limit : kLimits) check_record(text, record_of(text, limit));
+    for (int limit : kLimits) {
+      std::string record = record_of(text, limit);
+      check_record(text, record);
+      EXPECT_EQ(record, model_record(text, limit))
+          << "limit " << limit << ", text [" << text << "]";
+    }
+  }
+}
+
+// Texts of the characters the rules look at, in every mix: year digits,
+// commas, colons, blanks, quotes. The words are short and long alike, so
+// that blanks fall at every count of the break windows, and the texts run
+// from empty to past the buffer's end.
+TEST(RecordWriterModel, RandomTextsGiveTheRecordsOfThePlainRules) {
+  std::mt19937 random(4711);
+  auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  static constexpr char kCharacters[] = " ,:\"1890a.\t2";
+  const int lengths[] = {0, 3, 7, 20, 240, 300, 520, 760, 1019, 1020, 1030};
+  for (int i = 0; i < 6000; ++i) {
+    std::string text;
+    const auto length = static_cast<std::size_t>(lengths[pick(0, 10)] + pick(0, 12));
+    // Mostly letters with a few significant characters, sometimes dense.
+    const int odds = pick(0, 1) == 0 ? 3 : 40;
+    const int word = pick(1, 40);
+    while (text.size() < length) {
+      if (pick(1, odds) == 1) {
+        text += kCharacters[pick(0, static_cast<int>(sizeof kCharacters) - 2)];
+      } else {
+        text += pick(1, word) == 1 ? ' ' : 'w';
+      }
+    }
+    if (pick(0, 1) == 0) text.insert(0, pick(0, 1) == 0 ? "Orsk, K. 1990, " : "Ul 1987: ");
+    for (int limit : kLimits) {
+      EXPECT_EQ(record_of(text, limit), model_record(text, limit))
+          << "limit " << limit << ", text [" << text << "]";
+    }
+  }
+}
+
+// Titles and remainders whose blanks stand at chosen counts around both
+// windows of a remainder broken twice, with and without a colon behind.
+TEST(RecordWriterModel, BlanksAtEveryCountOfTheBreakWindows) {
+  for (int limit : kLimits) {
+    for (int first = 230; first <= limit + 3; ++first) {
+      for (int second = 228; second <= limit + 4; second += 3) {
+        std::string text = kFront + std::string(static_cast<std::size_t>(first - 1), 'a') + " " +
+                           std::string(static_cast<std::size_t>(second - 1), 'b') + " " +
+                           std::string(300, 'c') + " ";
+        EXPECT_EQ(record_of(text, limit), model_record(text, limit)) << first << " " << second;
+        std::string titled = text + ": J 4. ";
+        EXPECT_EQ(record_of(titled, limit), model_record(titled, limit)) << first << " " << second;
+      }
+    }
   }
 }
 
@@ -650,7 +728,9 @@ TEST(RecordWriterInvariants, WholeConverterInEveryLayout) {
 
       std::string expected;
       for (const auto& reference : references) {
-        expected += record_of(ReferenceMaker::text_of(reference), limit);
+        const std::string text = ReferenceMaker::text_of(reference);
+        expected += record_of(text, limit);
+        EXPECT_EQ(record_of(text, limit), model_record(text, limit)) << "text [" << text << "]";
       }
       const std::string& database = files.contents("OUT");
       ASSERT_EQ(database, expected) << "layout " << layout << ", limit " << limit;

@@ -13,6 +13,8 @@
 // - every double quote of the text is written twice, so the record reads as
 //   exactly five fields; each field, its quotes taken once, is text the
 //   reference holds (or a one-blank placeholder);
+// - each record is byte for byte the one the plain position-by-position
+//   rules give for its reference;
 // - the evaluator, measuring that record, finds the lengths of those fields
 //   counted in text characters (unless the written record holds the three
 //   characters of a separator elsewhere than between its fields, or is
@@ -31,7 +33,8 @@
 #include "converter/reference_buffer.h"
 #include "evaluator/record_scanner.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/pause_watching_keyboard.h"
+#include "tests/support/model_splitter.h"
+#include "tests/support/pause_watching_keyboard.h"
 
 namespace quillon {
 namespace {
@@ -206,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.back() == '"');
     FUZZ_CHECK(record.find('\r') == std::string_view::npos);
     FUZZ_CHECK(record.find('\n') == std::string_view::npos);
+    FUZZ_CHECK(std::string(record) + "\r\n" == model_record(loaded[i], field_limit));
     std::vector<std::string> fields = split_fields(record);
     FUZZ_CHECK(fields.size() == 5);
     for (const std::string& field : fields) {

@@ -25,7 +25,7 @@
 #include "console/memory_screen.h"
 #include "evaluator/evaluator_driver.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/pause_watching_keyboard.h"
+#include "tests/support/pause_watching_keyboard.h"
 
 namespace {
 

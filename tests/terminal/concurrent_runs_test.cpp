@@ -9,10 +9,10 @@
 #include <thread>
 #include <tuple>
 
-#include "tests/terminal/piped_run.h"
-#include "tests/terminal/pty_session.h"
-#include "tests/terminal/scratch_directory.h"
-#include "tests/terminal/terminal_emulator.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_emulator.h"
 
 namespace quillon::terminal_test {
 namespace {
@@ -59,7 +59,7 @@ std::string references(const std::string& tag, int count) {
 }
 
 // What a piped run's output shows on an 80x25 terminal.
-bool shows(const PipedRun& run, std::string_view text) {
+bool shows(const ProcessResult& run, std::string_view text) {
   TerminalEmulator screen(80, 25);
   screen.feed(run.output);
   return screen.shows(text);
@@ -82,7 +82,8 @@ TEST(TwoConverters, TheSecondIsRefusedWhileTheFirstWaitsAtItsMenu) {
     first.type("a.txt\roa.dat\r");
     ASSERT_TRUE(first.wait_for_text("Enter the menu number of your choice:"));
     if (first_stopped) first.send_signal(SIGSTOP);
-    PipedRun second = run_piped({QUILLON_CONVERTER}, runs.directory.path(), "b.txt\nob.dat\n1xx");
+    ProcessResult second =
+        run_piped({QUILLON_CONVERTER}, runs.directory.path(), "b.txt\nob.dat\n1xx");
     EXPECT_EQ(second.end, ProcessEnd::exited(1)) << second.errors;
     EXPECT_TRUE(shows(second, kInUse)) << second.output;
     EXPECT_TRUE(shows(second, "    NO FILE WAS OPENED OR CHANGED."));
@@ -117,7 +118,7 @@ TEST(TwoConverters, StartedTogetherEachEndsWithItsOwnRecordsOrIsRefused) {
   for (int race = 0; race < 20; ++race) {
     SCOPED_TRACE("race " + std::to_string(race));
     Runs runs;
-    PipedRun a, b;
+    ProcessResult a, b;
     std::thread other(
         [&] { a = run_piped({QUILLON_CONVERTER}, runs.directory.path(), "a.txt\noa.dat\n1xx"); });
     b = run_piped({QUILLON_CONVERTER}, runs.directory.path(), "b.txt\nob.dat\n1xx");

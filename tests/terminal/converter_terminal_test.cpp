@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/terminal/pty_session.h"
-#include "tests/terminal/run_fixtures.h"
-#include "tests/terminal/scratch_directory.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/run_fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon::terminal_test {
 namespace {

@@ -1,9 +1,9 @@
 // One whole evaluator run on a terminal, keys typed as a person types them.
 #include <string>
 
-#include "tests/terminal/pty_session.h"
-#include "tests/terminal/run_fixtures.h"
-#include "tests/terminal/scratch_directory.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/run_fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon::terminal_test {
 namespace {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/terminal/piped_run.h"
-#include "tests/terminal/run_fixtures.h"
-#include "tests/terminal/scratch_directory.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/run_fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon::terminal_test {
 namespace {
@@ -36,8 +36,8 @@ TEST_P(LongNames, ConvertedAndEvaluated) {
 
   // Blanks around the names as far as a 126-character entry holds them.
   const std::string pad = size <= 123 ? " " : "";
-  PipedRun convert = run_piped({QUILLON_CONVERTER}, directory.path(),
-                               pad + input + pad + "\n" + pad + output + pad + pad + "\n1xx");
+  ProcessResult convert = run_piped({QUILLON_CONVERTER}, directory.path(),
+                                    pad + input + pad + "\n" + pad + output + pad + pad + "\n1xx");
   ASSERT_EQ(convert.end, ProcessEnd::exited(0)) << convert.errors;
   auto database = directory.read(created);
   ASSERT_TRUE(database.has_value()) << created;
@@ -48,7 +48,7 @@ TEST_P(LongNames, ConvertedAndEvaluated) {
                           std::filesystem::directory_iterator()),
             1);
 
-  PipedRun evaluate = run_piped({QUILLON_EVALUATOR}, directory.path(), pad + created + "\nx");
+  ProcessResult evaluate = run_piped({QUILLON_EVALUATOR}, directory.path(), pad + created + "\nx");
   ASSERT_EQ(evaluate.end, ProcessEnd::exited(0)) << evaluate.errors;
   auto report = directory.read("MAX.DAT");
   ASSERT_TRUE(report.has_value());

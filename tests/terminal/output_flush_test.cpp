@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/terminal/piped_run.h"
-#include "tests/terminal/scratch_directory.h"
-#include "tests/terminal/terminal_emulator.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/terminal_emulator.h"
 
 namespace quillon::terminal_test {
 namespace {
@@ -19,12 +19,13 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Full buffers, one write at each key (the screen shows its echo or what
 // came before it), one at the end of the run and one for the terminal's
 // reset at the exit.
-int most_writes(const PipedRun& run, std::size_t keys) {
+int most_writes(const ProcessResult& run, std::size_t keys) {
   return static_cast<int>(run.output.size() / kBufferSize + keys) + 2;
 }
 
 TEST(OutputBuffering, ManyProgressNumbersTakeAFewWrites) {
-  PipedRun run = run_piped({QUILLON_PROBE, "flood", "20000"}, "", "x", Output::kPacketPerWrite);
+  ProcessResult run =
+      run_piped({QUILLON_PROBE, "flood", "20000"}, "", "x", Output::kPacketPerWrite);
   EXPECT_EQ(run.end, ProcessEnd::exited(0));
   // 20,000 updates of the same four cells send those cells once.
   EXPECT_LT(run.output.size(), 1024u);
@@ -43,7 +44,8 @@ TEST(OutputBuffering, ConverterRunOfThousandsOfReferencesTakesAFewWrites) {
   }
   directory.write("refs.txt", references);
   const std::string keys = "refs.txt\nout.dat\n1xx";
-  PipedRun run = run_piped({QUILLON_CONVERTER}, directory.path(), keys, Output::kPacketPerWrite);
+  ProcessResult run =
+      run_piped({QUILLON_CONVERTER}, directory.path(), keys, Output::kPacketPerWrite);
   EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.errors;
   EXPECT_LE(run.writes, most_writes(run, keys.size()));
   // Two phases of 5,000 progress numbers each: what goes out is about two

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/terminal/pty_session.h"
-#include "tests/terminal/scratch_directory.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/scratch_directory.h"
 
 namespace quillon::terminal_test {
 namespace {

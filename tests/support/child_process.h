@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 inline constexpr std::chrono::milliseconds kTimeout{10'000};
 
@@ -25,9 +25,11 @@ struct ProcessEnd {
 std::ostream& operator<<(std::ostream& out, const ProcessEnd& end);
 
 // In a freshly forked child: default signal handling (as a new terminal
-// gives it), the working directory, then the program. Never returns.
+// gives it), the working directory, then the program with `environment`
+// (NAME=value) in front of the inherited variables. Never returns.
 [[noreturn]] void exec_in_child(const std::vector<std::string>& command,
-                                const std::string& directory);
+                                const std::string& directory,
+                                const std::vector<std::string>& environment = {});
 
 // Reaps `pid` if it has ended; `end` is then set.
 bool poll_exit(pid_t pid, ProcessEnd& end);
@@ -37,4 +39,4 @@ void kill_and_reap(pid_t pid);
 // Runs until `deadline`; how many milliseconds remain, at most `cap`.
 int milliseconds_left(std::chrono::steady_clock::time_point deadline, int cap);
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

@@ -1,15 +1,20 @@
-// A fresh temporary directory for one program run, removed with its files.
+// A fresh temporary directory of real files, removed with them at the end.
+// A run that names its files relative to the current directory makes it
+// the current one for its lifetime.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  enum class Current { kKept, kEntered };
+
+  explicit ScratchDirectory(Current current = Current::kKept);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -24,6 +29,12 @@ class ScratchDirectory {
 
  private:
   std::string path_;
+  std::filesystem::path previous_;  // the current directory before, when entered
 };
 
-}  // namespace quillon::terminal_test
+// Whole files by a name relative to the current directory; an unreadable
+// file reads as empty.
+void write_file(const std::string& name, const std::string& contents);
+std::string read_file(const std::string& name);
+
+}  // namespace quillon

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/terminal/child_process.h"
-#include "tests/terminal/terminal_emulator.h"
+#include "tests/support/child_process.h"
+#include "tests/support/terminal_emulator.h"
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 class PtySession {
  public:
@@ -80,4 +80,4 @@ class PtySession {
 // character; describes the first difference otherwise.
 ::testing::AssertionResult same_settings(const termios& expected, const termios& actual);
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

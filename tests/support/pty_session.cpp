@@ -1,4 +1,4 @@
-#include "tests/terminal/pty_session.h"
+#include "tests/support/pty_session.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 PtySession::PtySession(const std::vector<std::string>& command, const std::string& directory,
                        int columns, int rows)
@@ -194,4 +194,4 @@ termios PtySession::settings() const {
   return ::testing::AssertionSuccess();
 }
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

@@ -1,4 +1,4 @@
-#include "tests/terminal/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 ProcessEnd ProcessEnd::from_wait_status(int wait_status) {
   if (WIFEXITED(wait_status)) return exited(WEXITSTATUS(wait_status));
@@ -22,7 +22,8 @@ std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) {
   return out << "exit status " << end.status;
 }
 
-void exec_in_child(const std::vector<std::string>& command, const std::string& directory) {
+void exec_in_child(const std::vector<std::string>& command, const std::string& directory,
+                   const std::vector<std::string>& environment) {
   for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
     ::signal(signal_number, SIG_DFL);
   }
@@ -34,7 +35,13 @@ void exec_in_child(const std::vector<std::string>& command, const std::string& d
   for (const std::string& argument : command)
     arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
-  ::execv(arguments[0], arguments.data());
+  // The added entries first: a lookup takes the first of a name.
+  std::vector<char*> variables;
+  for (const std::string& entry : environment)
+    variables.push_back(const_cast<char*>(entry.c_str()));
+  for (char** entry = environ; *entry != nullptr; ++entry) variables.push_back(*entry);
+  variables.push_back(nullptr);
+  ::execve(arguments[0], arguments.data(), variables.data());
   std::perror(arguments[0]);
   ::_exit(127);
 }
@@ -59,4 +66,4 @@ int milliseconds_left(std::chrono::steady_clock::time_point deadline, int cap) {
   return static_cast<int>(std::clamp<long long>(left.count(), 0, cap));
 }
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

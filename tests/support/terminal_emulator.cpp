@@ -1,8 +1,8 @@
-#include "tests/terminal/terminal_emulator.h"
+#include "tests/support/terminal_emulator.h"
 
 #include <vterm.h>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 namespace {
 // The cells' characters are ASCII here; anything else shows as '?'.
@@ -89,4 +89,4 @@ int TerminalEmulator::cursor_row() const {
   return position.row + 1;
 }
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

@@ -1,23 +1,27 @@
-#include "tests/terminal/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
-ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillon-term-XXXXXX").string();
+ScratchDirectory::ScratchDirectory(Current current) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quillon-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+  if (current == Current::kEntered) {
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
+  if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
@@ -42,4 +46,13 @@ void ScratchDirectory::link(const std::string& name, const std::string& target) 
   std::filesystem::create_symlink(target, path_ + "/" + name);
 }
 
-}  // namespace quillon::terminal_test
+void write_file(const std::string& name, const std::string& contents) {
+  std::ofstream(name, std::ios::binary) << contents;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace quillon

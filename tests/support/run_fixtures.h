@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 // Three references in the hanging indent layout (menu choice 1).
 inline constexpr std::string_view kHangingIndentReferences =
@@ -48,4 +48,4 @@ inline long count_line_ends(std::string_view text) {
   return count;
 }
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

@@ -8,7 +8,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace quillon::terminal_test {
+namespace quillon {
 
 class TerminalEmulator {
  public:
@@ -46,4 +46,4 @@ class TerminalEmulator {
   int bells_ = 0;
 };
 
-}  // namespace quillon::terminal_test
+}  // namespace quillon

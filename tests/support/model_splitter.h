@@ -1,0 +1,15 @@
+// The field splitting rules written out plainly, one position at a time,
+// with no search that skips ahead: the converter's record writer, fast as it
+// has to be, must give byte for byte the same record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The database record (ending in CR LF) of a reference's joined text, cut
+// to the 1020 positions of the buffer, with field limit 255 or 254.
+std::string model_record(std::string_view text, int field_limit);
+
+}  // namespace quillon
