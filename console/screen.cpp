@@ -66,8 +66,8 @@ void Screen::draw_kept_number() {
 }
 
 int Screen::pending_end_column() const {
-  char text[48];
-  return pending_column_ + format_number(text, pending_value_, pending_width_);
+  return pending_column_ +
+         static_cast<int>(NumberText(pending_value_, pending_width_).text().size());
 }
 
 void Screen::line_end() {
