@@ -1,9 +1,17 @@
 #include "converter/record_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#define QUILLON_SSE2 1
+#include <emmintrin.h>
+#else
+#define QUILLON_SSE2 0
+#endif
 
 namespace quillon {
 
@@ -53,9 +61,7 @@ class FieldSplitter {
       // Most positions are plain text: a detector can only fire at a colon or
       // a year marker's second character, or two positions behind the latter.
       // Pass over the text up to the next such character in a tight loop.
-      int next = std::max(p - 2, 1);
-      while (next + 7 <= length_ && !eight_may_fire(next)) next += 8;
-      while (next <= length_ && !may_fire(at(next))) ++next;
+      int next = next_that_may_fire(std::max(p - 2, 1));
       if (next > length_) break;
       p = std::max(p, next);
       if (!author_done_ && p >= kFirstAuthorEnd && is_year_marker(p - 1)) end_author(p - 1);
@@ -83,6 +89,27 @@ class FieldSplitter {
     constexpr unsigned kFiring = 1u << 0 | 1u << 8 | 1u << 9 | 1u << 10;  // 0, 8, 9, :
     unsigned offset = static_cast<unsigned char>(c) - unsigned{'0'};
     return offset <= 10 && ((kFiring >> offset) & 1u) != 0;
+  }
+
+  // The first position from p on whose character may fire, or length + 1.
+  int next_that_may_fire(int p) const {
+#if QUILLON_SSE2
+    // Sixteen characters at a time, compared with all four at once (every
+    // x86-64 can), going straight to the first that may fire.
+    for (; p + 15 <= length_; p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + (p - 1)));
+      const __m128i firing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('0')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('8'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('9')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8(':'))));
+      if (const int found = _mm_movemask_epi8(firing); found != 0) {
+        return p + std::countr_zero(static_cast<unsigned>(found));
+      }
+    }
+#endif
+    while (p + 7 <= length_ && !eight_may_fire(p)) p += 8;
+    while (p <= length_ && !may_fire(at(p))) ++p;
+    return p;
   }
 
   // Whether one of the eight characters from p on may fire (or is a ';'):
