@@ -13,7 +13,9 @@
 // the converter holds a lock on the working directory for the whole run and
 // creates its work file exclusively, and each output (the database file, the
 // report) is written under a temporary name, synced once and renamed onto its
-// name. `passes` writes the outputs in place and does none of that.
+// name; as the programs do, its blocks are handed to the disk every megabyte
+// while it is written, so that the sync waits only for the rest. `passes`
+// writes the outputs in place and does none of that.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -52,9 +54,29 @@ int create(const char* name, bool exclusive) {
   return fd;
 }
 
+// As the programs do with an output they sync: every megabyte or so the
+// disk is told to start writing what was written, without waiting for it.
+struct WriteBehind {
+  int fd = -1;  // -1: none
+  unsigned long long sent = 0;
+  unsigned long long written = 0;
+  void wrote(std::size_t bytes) {
+    if (fd < 0) return;
+    written += bytes;
+    if (written - sent < (1u << 20)) return;
+#if defined(__linux__)
+    ::sync_file_range(fd, static_cast<off_t>(sent), static_cast<off_t>(written - sent),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    sent = written;
+  }
+};
+
 // Reads `from` to its end in blocks and writes `bytes` bytes to `out`, taken
 // from the blocks read (repeated when the source is the shorter).
-void copy_pass(const char* from, int out, unsigned long long bytes) {
+void copy_pass(const char* from, int out, unsigned long long bytes, bool write_behind = false) {
+  WriteBehind behind;
+  if (write_behind) behind.fd = out;
   static char block[kBlock];
   int in = ::open(from, O_RDONLY | O_CLOEXEC);
   if (in < 0) die(from);
@@ -68,11 +90,13 @@ void copy_pass(const char* from, int out, unsigned long long bytes) {
     std::size_t take = static_cast<std::size_t>(
         bytes - written < static_cast<unsigned long long>(got) ? bytes - written : last);
     write_all(out, block, take);
+    behind.wrote(take);
     written += take;
   }
   while (written < bytes && last > 0) {
     std::size_t take = static_cast<std::size_t>(bytes - written < last ? bytes - written : last);
     write_all(out, block, take);
+    behind.wrote(take);
     written += take;
   }
   if (::close(in) != 0) die("close");
@@ -82,7 +106,7 @@ void copy_pass(const char* from, int out, unsigned long long bytes) {
 // then renamed onto the output's name.
 void output_pass(const char* from, unsigned long long bytes, bool safe) {
   int out = create(safe ? kOutputTemporary : kOutput, safe);
-  copy_pass(from, out, bytes);
+  copy_pass(from, out, bytes, safe);
   if (safe && ::fsync(out) != 0) die("fsync");
   if (::close(out) != 0) die("close");
   if (safe && ::rename(kOutputTemporary, kOutput) != 0) die("rename");

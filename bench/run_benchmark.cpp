@@ -371,14 +371,15 @@ void write_long_line(const Options& options, const std::string& name) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) die("cannot create " + path);
   std::string block;
-  while (block.size() < (1u << 20)) block += "Velliner, A. 1990, Notes on river gravels\n";
+  // No line end but the last: a CR or an LF alone ends a line too.
+  while (block.size() < (1u << 20)) block += "Velliner, A. 1990, Notes on river gravels ";
   block.resize(1u << 20);
   for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), file);
+  std::fputc('\n', file);
   if (std::fclose(file) != 0) die("cannot write " + path);
 }
 
-// The same peak for a small and a large input, and for one line of 100 MB
-// with bare LFs only.
+// The same peak for a small and a large input, and for one line of 100 MB.
 std::vector<MemoryRow> measure_memory(const Options& options) {
   generate(options, 1, 0, 1000000, "mem1.txt");
   generate(options, 1, 0, 100000000, "mem100.txt");
@@ -394,10 +395,10 @@ std::vector<MemoryRow> measure_memory(const Options& options) {
                     peak(converter_run(options, "mem100.txt", "mem100.dat", 1))});
   memory.push_back({"yardlo, their database files", peak(evaluator_run(options, "MEM1.DAT")),
                     peak(evaluator_run(options, "MEM100.DAT"))});
-  memory.push_back({"quillon255, 1 MB file and one 100 MB line (bare LFs)", memory[0].small_kib,
+  memory.push_back({"quillon255, 1 MB file and one line of 100 MB", memory[0].small_kib,
                     peak(converter_run(options, "line.txt", "line.dat", 1))});
-  memory.push_back({"yardlo, 1 MB database file and one 100 MB line (bare LFs)",
-                    memory[1].small_kib, peak(evaluator_run(options, "line.txt"))});
+  memory.push_back({"yardlo, 1 MB database file and one line of 100 MB", memory[1].small_kib,
+                    peak(evaluator_run(options, "line.txt"))});
   return memory;
 }
 

@@ -55,6 +55,7 @@ AnsiScreen::AnsiScreen(int fd, TerminalSession* session) : fd_(fd) {
 }
 
 AnsiScreen::~AnsiScreen() {
+  draw_pending_number();
   compose();
   write_buffer();
 }
@@ -199,6 +200,7 @@ int AnsiScreen::write_buffer() {
 }
 
 void AnsiScreen::flush() {
+  draw_pending_number();
   if (session_ != nullptr) look_at_window();
   if (live_) last_flush_ms_ = now_ms();
   compose();

@@ -23,6 +23,11 @@ class Console {
   void write(std::string_view text) { screen_.write(text); }
   void write(char c) { screen_.write(c); }
   void write_number(std::int64_t value, int width = 0) { screen_.write_number(value, width); }
+  // A number that changes at every step of a long phase, drawn when next
+  // looked at (see Screen::write_number_at).
+  void write_number_at(int column, int row, std::int64_t value, int width) {
+    screen_.write_number_at(column, row, value, width);
+  }
   void line_end() { screen_.line_end(); }
   // A text and a line end.
   void write_line(std::string_view text) {

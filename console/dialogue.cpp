@@ -8,9 +8,7 @@ namespace quillon {
 
 namespace {
 constexpr int kProgressHeadingRow = 7;
-constexpr int kProgressRow = 10;
 constexpr int kProgressLabelColumn = 15;
-constexpr int kProgressNumberWidth = 4;
 constexpr int kRepromptColumn = 39;
 
 [[noreturn]] void end_refusal(Console& console) {
@@ -79,19 +77,13 @@ void refuse_file_in_use(Console& console, std::string_view role, std::string_vie
 
 void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }
 
-void show_progress(Console& console, const DialogueSettings& settings, std::int64_t number,
-                   int number_column, std::string_view heading, std::string_view label) {
-  if (number == 1) {
-    console.move_to(settings.heading_column, kProgressHeadingRow);
-    console.write(heading);
-    console.write("....");
-    console.move_to(kProgressLabelColumn, kProgressRow);
-    console.write(label);
-  } else {
-    console.move_to(number_column, kProgressRow);
-  }
-  console.write_number(number, kProgressNumberWidth);
-  console.flush_if_due();
+void start_progress(Console& console, const ProgressDisplay& display) {
+  console.move_to(display.heading_column, kProgressHeadingRow);
+  console.write(display.heading);
+  console.write("....");
+  console.move_to(kProgressLabelColumn, kProgressRow);
+  console.write(display.label);
+  console.write_number(1, kProgressNumberWidth);
 }
 
 }  // namespace quillon

@@ -14,14 +14,15 @@ namespace quillon {
 // A name is taken whole: as many characters as a line entry holds.
 inline constexpr std::size_t kFileNameLimit = kLineEntryLimit;
 
-// The two values in which the programs' dialogue differs.
-struct DialogueSettings {
-  std::size_t buffer_length;  // positions the blank fill sets
-  int heading_column;         // column of the progress display's heading
+// How a phase shows its progress: the heading on row 7 from
+// `heading_column`, the label on row 10 from column 15, and the number
+// right-aligned in four columns from `number_column`, just behind the label.
+struct ProgressDisplay {
+  int heading_column;
+  int number_column;
+  std::string_view heading;
+  std::string_view label;
 };
-
-inline constexpr DialogueSettings kConverterDialogue{1020, 10};
-inline constexpr DialogueSettings kEvaluatorDialogue{1275, 7};
 
 // Shows `message` and " . . . " at the position and waits for one key.
 void pause(Console& console, int column, int row, std::string_view message);
@@ -49,9 +50,23 @@ inline constexpr int kNameConflictStatus = 1;
 // Sets every position of the reference buffer to a blank.
 void blank_fill(std::span<char> buffer);
 
+inline constexpr int kProgressRow = 10;
+inline constexpr int kProgressNumberWidth = 4;
+
+// Draws the heading, the label and the number 1.
+void start_progress(Console& console, const ProgressDisplay& display);
+
 // Draws the heading, label and number for reference 1; for every later
-// number only rewrites the number at `number_column` of row 10.
-void show_progress(Console& console, const DialogueSettings& settings, std::int64_t number,
-                   int number_column, std::string_view heading, std::string_view label);
+// number only rewrites the number, which is drawn when the screen is next
+// flushed or drawn on: a phase of many steps shows its number without
+// formatting it at each.
+inline void show_progress(Console& console, const ProgressDisplay& display, std::int64_t number) {
+  if (number == 1) {
+    start_progress(console, display);
+  } else {
+    console.write_number_at(display.number_column, kProgressRow, number, kProgressNumberWidth);
+  }
+  console.flush_if_due();
+}
 
 }  // namespace quillon

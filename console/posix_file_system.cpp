@@ -17,7 +17,9 @@ namespace {
 
 class PosixFile : public RawFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  // `write_behind`: a file that will be synced, whose written blocks are
+  // handed to the disk as they come.
+  explicit PosixFile(int fd, bool write_behind = false) : fd_(fd), write_behind_(write_behind) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -33,7 +35,10 @@ class PosixFile : public RawFile {
   long write(const char* data, std::size_t size) override {
     for (;;) {
       ssize_t put = ::write(fd_, data, size);
-      if (put >= 0) return static_cast<long>(put);
+      if (put >= 0) {
+        if (write_behind_) start_writing_back(static_cast<std::size_t>(put));
+        return static_cast<long>(put);
+      }
       if (errno != EINTR) return -errno;
     }
   }
@@ -54,7 +59,27 @@ class PosixFile : public RawFile {
   }
 
  private:
+  static constexpr std::size_t kWriteBehindBytes = 1 << 20;
+
+  // Starts the disk writing what was written so far, every megabyte or so,
+  // without waiting for it: the sync at the end then finds most of the file
+  // on the disk, and the disk has worked while the program computed. Only a
+  // hint; the sync reports any failure.
+  void start_writing_back(std::size_t written) {
+    unsent_ += written;
+    if (unsent_ < kWriteBehindBytes) return;
+#if defined(__linux__)
+    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(unsent_),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+    sent_ += unsent_;
+    unsent_ = 0;
+  }
+
   int fd_;
+  bool write_behind_ = false;
+  std::size_t sent_ = 0;    // bytes handed to the disk to write
+  std::size_t unsent_ = 0;  // written behind those
 };
 
 class DirectoryLock : public FileLock {
@@ -185,7 +210,8 @@ int PosixFileSystem::create(const std::string& name, const NewFile& how,
     temporary_ = name;
     remove_if_interrupted(temporary_.c_str());
   }
-  file = std::make_unique<PosixFile>(fd);
+  // A temporary is synced before it replaces its file.
+  file = std::make_unique<PosixFile>(fd, how.temporary);
   return 0;
 }
 

@@ -7,19 +7,25 @@
 namespace quillon {
 
 void Screen::clear() {
+  draw_pending_number();
   column_ = 1;
   row_ = 1;
   cleared();
 }
 
 void Screen::move_to(int column, int row) {
+  draw_pending_number();
   column_ = std::clamp(column, 1, kScreenColumns);
   row_ = std::clamp(row, 1, kScreenRows);
 }
 
-void Screen::clear_to_end_of_row() { cleared_to_end_of_row(); }
+void Screen::clear_to_end_of_row() {
+  draw_pending_number();
+  cleared_to_end_of_row();
+}
 
 void Screen::write(char c) {
+  draw_pending_number();
   if (c == kBell) {
     ring();
     return;
@@ -38,7 +44,36 @@ void Screen::write(std::string_view text) {
 
 void Screen::write_number(std::int64_t value, int width) { write(NumberText(value, width).text()); }
 
-void Screen::line_end() { advance_row(); }
+void Screen::keep_number(int column, int row, std::int64_t value, int width) {
+  draw_pending_number();
+  // Kept only where it cannot reach the row's end: the cursor stays on it.
+  if (column + 20 + width >= kScreenColumns || column < 1 || row < 1 || row > kScreenRows) {
+    move_to(column, row);
+    write_number(value, width);
+    return;
+  }
+  pending_ = true;
+  pending_column_ = column;
+  pending_width_ = width;
+  pending_value_ = value;
+  row_ = row;
+}
+
+void Screen::draw_kept_number() {
+  pending_ = false;
+  move_to(pending_column_, row_);
+  write_number(pending_value_, pending_width_);
+}
+
+int Screen::pending_end_column() const {
+  return pending_column_ +
+         static_cast<int>(NumberText(pending_value_, pending_width_).text().size());
+}
+
+void Screen::line_end() {
+  draw_pending_number();
+  advance_row();
+}
 
 void Screen::advance_row() {
   column_ = 1;

@@ -23,13 +23,25 @@ class Screen {
   void write(std::string_view text);
   // Decimal, right-aligned in `width` columns; wider numbers take what they need.
   void write_number(std::int64_t value, int width = 0);
+  // The same at `column`, `row`, for a number that a long phase rewrites at
+  // every step: only kept, and drawn when the screen is next flushed or
+  // drawn on, so that a step costs a few stores. The cursor stands behind it.
+  void write_number_at(int column, int row, std::int64_t value, int width) {
+    // A kept number that the new one covers whole need never be drawn.
+    if (pending_ && column == pending_column_ && row == row_ && width == pending_width_ &&
+        pending_value_ >= 0 && value >= pending_value_) {
+      pending_value_ = value;
+      return;
+    }
+    keep_number(column, row, value, width);
+  }
   void line_end();
 
-  int column() const { return column_; }
+  int column() const { return pending_ ? pending_end_column() : column_; }
   int row() const { return row_; }
 
   // Pushes buffered output to the device. Called before every keyboard wait.
-  virtual void flush() {}
+  virtual void flush() { draw_pending_number(); }
   // Called at every progress update: pushes the output when the device has
   // not been brought up to date for a while, so that a long phase shows
   // its progress. Only every so many updates ask the device, so that the
@@ -51,14 +63,26 @@ class Screen {
   virtual void cleared_to_end_of_row() = 0;
   // Flushes if the device has waited long enough.
   virtual void check_flush_due() {}
+  // Draws the number kept by write_number_at, if one waits.
+  void draw_pending_number() {
+    if (pending_) draw_kept_number();
+  }
 
  private:
   static constexpr int kUpdatesPerCheck = 32;
 
   void advance_row();
+  void keep_number(int column, int row, std::int64_t value, int width);
+  void draw_kept_number();
+  int pending_end_column() const;
 
   int column_ = 1;
   int row_ = 1;
+  // A number kept by write_number_at and not drawn yet.
+  bool pending_ = false;
+  int pending_column_ = 1;
+  int pending_width_ = 0;
+  std::int64_t pending_value_ = 0;
   int updates_until_check_ = 1;  // the first update checks
 };
 

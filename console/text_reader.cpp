@@ -154,15 +154,23 @@ std::string_view TextReader::line_piece() {
   return std::string_view(buffer_.get() + position_, line_end_in_block() - position_);
 }
 
-std::size_t TextReader::read_filled_line(char* destination, std::size_t limit) {
-  std::size_t count = read(destination, limit);
-  while (count == 0) {
-    if (at_end()) return 0;
-    skip_line();
-    count = read(destination, limit);
+std::string_view TextReader::read_filled_line(std::span<char> spill) {
+  for (;;) {
+    if (position_ == length_ && !refill()) return {};
+    if (line_end_in_block() > position_) break;
+    pass_line_end();  // an empty line
   }
+  const std::size_t start = position_;
+  const std::size_t end = line_end_;
+  // Passing over a CR that ends the block looks into the next one for an LF.
+  if (end < length_ && (buffer_[end] == kLineFeed || end + 1 < length_)) {
+    position_ = end;
+    pass_line_end();
+    return std::string_view(buffer_.get() + start, std::min(spill.size(), end - start));
+  }
+  const std::size_t count = read(spill.data(), spill.size());
   skip_line();
-  return count;
+  return std::string_view(spill.data(), count);
 }
 
 }  // namespace quillon

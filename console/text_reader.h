@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,6 @@ class TextReader {
   // Opens an existing file by name; a failure is a run-time stop.
   void open(FileSystem& files, const std::string& name);
   void close();
-  bool is_open() const { return file_ != nullptr; }
 
   // At the end of text: nothing more, or a Ctrl-Z next.
   bool at_end() { return position_ == length_ && !refill(); }
@@ -79,10 +79,13 @@ class TextReader {
   void skip_line() {
     take_rest_of_line([](std::string_view) {});
   }
-  // Passes over empty lines, copies at most `limit` characters of the next
-  // line that holds anything and passes over the rest of it. Returns the
-  // count: 0 only at the end of text, which it never waits past.
-  std::size_t read_filled_line(char* destination, std::size_t limit);
+  // Passes over empty lines, takes at most `spill.size()` characters of the
+  // next line that holds anything and passes over the rest of it and its
+  // line end. The characters are seen where they lie in the block when the
+  // whole line and its line end are there, else copied into `spill`. The
+  // view, valid until the reader is next used, is empty only at the end of
+  // text, which it never waits past.
+  std::string_view read_filled_line(std::span<char> spill);
 
  private:
   // Loads the next block; false at the physical end of the file.

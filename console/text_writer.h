@@ -33,7 +33,6 @@ class TextWriter {
   void close_synced();
   // Lets the file go without writing what is buffered (an early stop).
   void abandon();
-  bool is_open() const { return file_ != nullptr; }
 
   void put(char c) {
     if (length_ == kCapacity) write_block();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "console/dialogue.h"
 #include "console/program_run.h"
@@ -13,12 +14,16 @@
 #include "converter/output_name.h"
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
+#include "converter/reference_buffer.h"
 
 namespace quillon {
 
 namespace {
 
 constexpr char kIntermediateName[] = "temp1.dat";
+
+constexpr ProgressDisplay kRewritingProgress{10, 42, "REWRITING REFERENCES INTO DATABASE FILE",
+                                             "REWRITING REFERENCE NUMBER "};
 
 // Everything the run holds from start to end.
 struct ConverterState {
@@ -31,7 +36,9 @@ struct ConverterState {
   std::string input_name;
   std::string output_name;
   std::int64_t count = 0;  // references read; later the records to write
-  char layout = '1';
+  Layout layout = Layout::kHangingIndent;
+  // A reference line that does not lie whole in the reader's block.
+  ReferenceBuffer spill;
 };
 
 void show_welcome(Console& console) {
@@ -81,7 +88,7 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
   state.database.create(files, state.output_name, ReplacedOutput::Links::kFollow);
 }
 
-char choose_layout(Console& console) {
+Layout choose_layout(Console& console) {
   console.move_to(10, 9);
   console.write_line("WHAT IS THE FORMAT OF YOUR REFERENCE FILE?");
   console.line_end();
@@ -92,17 +99,17 @@ char choose_layout(Console& console) {
   console.write("Enter the menu number of your choice:  ");
   for (;;) {
     int key = console.read_key();
-    if (key >= '1' && key <= '3') return static_cast<char>(key);
+    if (key >= '1' && key <= '3') return static_cast<Layout>(key - '0');
     console.move_to(10, 17);
     console.write(kBell);
     console.write("==> Please enter the number of your choice:  ");
   }
 }
 
-void show_final_screen(Console& console, const ConverterState& state, std::int64_t number) {
+void show_final_screen(Console& console, const ConverterState& state) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
-  console.write_number(number);
+  console.write_number(state.count);
   console.move_to(7, 16);
   console.write("==> YOUR DATABASE FILE, \"");
   console.write(state.output_name);
@@ -123,11 +130,9 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   show_welcome(console);
   set_up_files(console, files, state);
   console.clear_screen();
-  state.count = 0;
   state.layout = choose_layout(console);
 
-  read_paragraphs(static_cast<Layout>(state.layout - '0'), console, state.references,
-                  state.intermediate_out, state.count);
+  state.count = read_paragraphs(state.layout, console, state.references, state.intermediate_out);
   console.move_to(7, 14);
   console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
   console.write_number(state.count);
@@ -136,13 +141,16 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   state.intermediate_out.close();
   state.intermediate_in.open(files, kIntermediateName);
   console.clear_screen();
-  const std::int64_t last = state.count;
-  for (std::int64_t number = 1; number <= last; ++number) {
-    rewrite_reference(console, number, state.database.writer(), state.intermediate_in, field_limit);
+  for (std::int64_t number = 1; number <= state.count; ++number) {
+    // Before the read: a read that fails leaves this reference's number on
+    // the screen.
+    show_progress(console, kRewritingProgress, number);
+    std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
+    write_record(reference, field_limit, state.database.writer());
   }
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();
-  if (last >= 1) show_final_screen(console, state, last);
+  if (state.count > 0) show_final_screen(console, state);
 
   clean_up(files, state);
   console.clear_screen();

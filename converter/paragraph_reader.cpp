@@ -8,6 +8,9 @@ namespace quillon {
 
 namespace {
 
+constexpr ProgressDisplay kReadingProgress{10, 40, "READING REFERENCES FROM ORIGINAL ASCII FILE",
+                                           "READING REFERENCE NUMBER "};
+
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 enum class LineStart { kEmpty, kIndented, kFlush };
@@ -47,8 +50,9 @@ void copy_line_text(TextReader& references, TextWriter& intermediate) {
 
 }  // namespace
 
-void read_paragraphs(Layout layout, Console& console, TextReader& references,
-                     TextWriter& intermediate, std::int64_t& count) {
+std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& references,
+                             TextWriter& intermediate) {
+  std::int64_t count = 0;
   bool first_reference = true;
   bool gap = true;  // Flush left: an empty line came before this one
   console.clear_screen();
@@ -80,8 +84,7 @@ void read_paragraphs(Layout layout, Console& console, TextReader& references,
         intermediate.line_end();
       }
       ++count;
-      show_progress(console, kConverterDialogue, count, 40,
-                    "READING REFERENCES FROM ORIGINAL ASCII FILE", "READING REFERENCE NUMBER ");
+      show_progress(console, kReadingProgress, count);
     }
     copy_line_text(references, intermediate);
   }
@@ -90,6 +93,7 @@ void read_paragraphs(Layout layout, Console& console, TextReader& references,
     console.write_number(count);
     console.line_end();
   }
+  return count;
 }
 
 }  // namespace quillon

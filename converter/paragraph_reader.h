@@ -13,10 +13,10 @@ namespace quillon {
 enum class Layout { kHangingIndent = 1, kFlushLeft = 2, kStandardIndent = 3 };
 
 // Reads the reference file to its end of text, writes one intermediate line
-// per reference (no line end after the last) and adds 1 to `count` for every
-// reference started, showing the progress. A line's text goes to the
+// per reference (no line end after the last), showing the progress, and
+// returns the number of references started. A line's text goes to the
 // intermediate file as it is read, so lines may be of any length.
-void read_paragraphs(Layout layout, Console& console, TextReader& references,
-                     TextWriter& intermediate, std::int64_t& count);
+std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& references,
+                             TextWriter& intermediate);
 
 }  // namespace quillon

@@ -1,18 +1,22 @@
 #include "converter/record_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "console/dialogue.h"
-#include "converter/record_loader.h"
+#if defined(__SSE2__)
+#define QUILLON_SSE2 1
+#include <emmintrin.h>
+#else
+#define QUILLON_SSE2 0
+#endif
 
 namespace quillon {
 
 namespace {
 
-constexpr int kLastPosition = static_cast<int>(kReferenceLength);
 // Lowest run count at which a blank may break a field, in both editions.
 constexpr int kWindowStart = 236;
 // Where the detectors start: the author end sees a year marker from its
@@ -33,34 +37,32 @@ constexpr std::string_view kDoubleSeparatorWithBlank = "\",\" \",\" ";
 // twice, the rest then being CITATION.
 enum class RunForm { kTitle, kRemainder };
 
-// One reference's scan. Positions are 1-based, as in the buffer's text;
-// everything is written straight from the buffer to the database file.
+// One reference's scan. Positions are 1-based, as in the reference's text;
+// everything is written straight from the text to the database file.
 class FieldSplitter {
  public:
-  FieldSplitter(const ReferenceBuffer& buffer, int n, int field_limit, TextWriter& database)
-      : buffer_(buffer),
-        n_(n),
+  FieldSplitter(std::string_view reference, int field_limit, TextWriter& database)
+      : text_(reference.data()),
+        length_(static_cast<int>(reference.size())),
         limit_(field_limit),
         database_(database),
-        has_quote_(std::memchr(buffer.data(), '"', static_cast<std::size_t>(n)) != nullptr) {}
+        has_quote_(reference.find('"') != std::string_view::npos) {}
 
   void write() {
     database_.put(kRecordQuote);
-    for (int p = 1; p <= n_ && !colon_found_; ++p) {
+    for (int p = 1; p <= length_ && !colon_found_; ++p) {
       if (author_done_ && year_found_) {
         // Only the colon is left to find, and the year's search has found
         // the first one behind it: a colon the scan passed would have ended
         // the title already.
-        if (year_colon_ <= n_) end_title(year_colon_);
+        if (year_colon_ <= length_) end_title(year_colon_);
         break;
       }
       // Most positions are plain text: a detector can only fire at a colon or
       // a year marker's second character, or two positions behind the latter.
       // Pass over the text up to the next such character in a tight loop.
-      int next = std::max(p - 2, 1);
-      while (next + 7 <= n_ && !eight_may_fire(next)) next += 8;
-      while (next <= n_ && !may_fire(at(next))) ++next;
-      if (next > n_) break;
+      int next = next_that_may_fire(std::max(p - 2, 1));
+      if (next > length_) break;
       p = std::max(p, next);
       if (!author_done_ && p >= kFirstAuthorEnd && is_year_marker(p - 1)) end_author(p - 1);
       if (!year_found_ && p >= kFirstYear && is_year_marker(p - 3)) write_year(p - 3);
@@ -76,9 +78,9 @@ class FieldSplitter {
   }
 
  private:
-  char at(int p) const { return buffer_[static_cast<std::size_t>(p - 1)]; }
+  char at(int p) const { return text_[p - 1]; }
   int position_of(const void* found) const {
-    return static_cast<int>(static_cast<const char*>(found) - buffer_.data()) + 1;
+    return static_cast<int>(static_cast<const char*>(found) - text_) + 1;
   }
 
   // A colon or the second character of a year marker. All four lie in '0'
@@ -89,6 +91,27 @@ class FieldSplitter {
     return offset <= 10 && ((kFiring >> offset) & 1u) != 0;
   }
 
+  // The first position from p on whose character may fire, or length + 1.
+  int next_that_may_fire(int p) const {
+#if QUILLON_SSE2
+    // Sixteen characters at a time, compared with all four at once (every
+    // x86-64 can), going straight to the first that may fire.
+    for (; p + 15 <= length_; p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + (p - 1)));
+      const __m128i firing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('0')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('8'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('9')),
+                                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8(':'))));
+      if (const int found = _mm_movemask_epi8(firing); found != 0) {
+        return p + std::countr_zero(static_cast<unsigned>(found));
+      }
+    }
+#endif
+    while (p + 7 <= length_ && !eight_may_fire(p)) p += 8;
+    while (p <= length_ && !may_fire(at(p))) ++p;
+    return p;
+  }
+
   // Whether one of the eight characters from p on may fire (or is a ';'):
   // each byte is compared with all four at once, eight bytes a word.
   bool eight_may_fire(int p) const {
@@ -96,7 +119,7 @@ class FieldSplitter {
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     auto has_zero = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
     std::uint64_t word;
-    std::memcpy(&word, buffer_.data() + (p - 1), sizeof word);
+    std::memcpy(&word, text_ + (p - 1), sizeof word);
     // '0' becomes 0, and '8', '9', ':' (with ';') become 8 to 11.
     std::uint64_t digits = word ^ (kOnes * 0x30u);
     return has_zero(digits) || has_zero((digits & (kOnes * 0xFCu)) ^ (kOnes * 0x08u));
@@ -114,8 +137,8 @@ class FieldSplitter {
   // Text without a quote is copied whole.
   void write_span(int first, int last) {
     if (last < first) return;
-    const char* from = buffer_.data() + (first - 1);
-    const char* const end = buffer_.data() + last;
+    const char* from = text_ + (first - 1);
+    const char* const end = text_ + last;
     while (has_quote_) {
       const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
       if (found == nullptr) break;
@@ -131,53 +154,54 @@ class FieldSplitter {
     if (c == '"') database_.put('"');
   }
 
-  // AUTHOR is the text in front of the marker at m, less the blank before
+  // AUTHOR is the text in front of the year marker, less the blank before
   // the marker and a comma before that blank; with no blank there, less a
   // comma directly in front of the marker.
-  void end_author(int m) {
-    int last = m - 1;
-    if (m >= 2 && at(m - 1) == ' ') {
-      last = (m >= 3 && at(m - 2) == ',') ? m - 3 : m - 2;
+  void end_author(int marker) {
+    int last = marker - 1;
+    if (marker >= 2 && at(marker - 1) == ' ') {
+      last = (marker >= 3 && at(marker - 2) == ',') ? marker - 3 : marker - 2;
     } else if (last >= 1 && at(last) == ',') {
       --last;
     }
     write_span(1, last);
     database_.write(kFieldSeparator);
     author_done_ = true;
-    marker_ = m;
+    marker_ = marker;
   }
 
-  // YEAR runs from the marker at m to the next comma, which it drops along
+  // YEAR runs from the year marker to the next comma, which it drops along
   // with one blank behind it. A colon that ends the title before that comma
   // ends YEAR instead, less the blanks in front of it: the title is then
   // empty. With neither YEAR takes the rest of the text, and the remainder
   // is empty.
-  void write_year(int m) {
+  void write_year(int marker) {
     // Mostly the comma follows the year at once.
-    const char* from = buffer_.data() + (m + 3);
-    const void* comma = m + 4 <= n_ && *from == ','
-                            ? from
-                            : std::memchr(from, ',', static_cast<std::size_t>(n_ - (m + 3)));
-    // The year is taken at m + 3, and a colon there or later (from position
+    const char* from = text_ + (marker + 3);
+    const void* comma =
+        marker + 4 <= length_ && *from == ','
+            ? from
+            : std::memchr(from, ',', static_cast<std::size_t>(length_ - (marker + 3)));
+    // The year is taken at marker + 3, and a colon there or later (from position
     // 7 on) is the one that ends the title.
-    int colon_from = std::max(m + 3, kFirstColon);
-    const void* colon = colon_from <= n_
-                            ? std::memchr(buffer_.data() + (colon_from - 1), ':',
-                                          static_cast<std::size_t>(n_ - colon_from + 1))
+    int colon_from = std::max(marker + 3, kFirstColon);
+    const void* colon = colon_from <= length_
+                            ? std::memchr(text_ + (colon_from - 1), ':',
+                                          static_cast<std::size_t>(length_ - colon_from + 1))
                             : nullptr;
-    year_colon_ = colon != nullptr ? position_of(colon) : n_ + 1;
+    year_colon_ = colon != nullptr ? position_of(colon) : length_ + 1;
     if (colon != nullptr && (comma == nullptr || year_colon_ < position_of(comma))) {
       int last = year_colon_ - 1;
       while (at(last) == ' ') --last;
-      write_span(m, last);
+      write_span(marker, last);
       title_start_ = year_colon_;
     } else if (comma != nullptr) {
       int c = position_of(comma);
-      write_span(m, c - 1);
-      title_start_ = (c < n_ && at(c + 1) == ' ') ? c + 2 : c + 1;
+      write_span(marker, c - 1);
+      title_start_ = (c < length_ && at(c + 1) == ' ') ? c + 2 : c + 1;
     } else {
-      write_span(m, at(n_) == ' ' ? n_ - 1 : n_);
-      title_start_ = n_ + 1;
+      write_span(marker, at(length_) == ' ' ? length_ - 1 : length_);
+      title_start_ = length_ + 1;
     }
     database_.write(kFieldSeparator);
     year_found_ = true;
@@ -200,22 +224,22 @@ class FieldSplitter {
     if (breaks == 0) database_.write(kSeparatorWithBlank);
     database_.write(kFieldSeparator);
     // One blank behind the colon separates; any other character is text.
-    citation_start_ = (p < n_ && at(p + 1) == ' ') ? p + 2 : p + 1;
+    citation_start_ = (p < length_ && at(p + 1) == ' ') ? p + 2 : p + 1;
   }
 
   // The text after the colon, less one leading blank and the final blank.
   void write_citation() {
-    int j = citation_start_;
-    if (j > n_) return;
-    if (at(j) != ' ') put_text(at(j));
-    write_span(j + 1, at(n_) == ' ' ? n_ - 1 : n_);
+    int position = citation_start_;
+    if (position > length_) return;
+    if (at(position) != ' ') put_text(at(position));
+    write_span(position + 1, at(length_) == ' ' ? length_ - 1 : length_);
   }
 
   // No colon: the text after YEAR, broken into as many as three fields; the
   // placeholders make up the fields that breaks did not start.
   void write_remainder() {
     close_missing_year();
-    int breaks = write_run(title_start_, n_, RunForm::kRemainder);
+    int breaks = write_run(title_start_, length_, RunForm::kRemainder);
     if (breaks == 0) {
       database_.write(kDoubleSeparatorWithBlank);
     } else if (breaks == 1) {
@@ -223,18 +247,19 @@ class FieldSplitter {
     }
   }
 
-  // Distance from the blank at j to the next blank; the buffer ends as if a
-  // blank followed its last position.
-  int look_ahead(int j) const {
-    for (int q = j + 1; q <= kLastPosition; ++q) {
-      if (at(q) == ' ') return q - j;
+  // Distance from the blank at `position` to the next blank; the text ends
+  // as if a blank followed it (the reference buffer of 1020 positions is
+  // blank behind the text).
+  int look_ahead(int position) const {
+    for (int next = position + 1; next <= length_; ++next) {
+      if (at(next) == ' ') return next - position;
     }
-    return kLastPosition + 1 - j;
+    return length_ + 1 - position;
   }
 
   // Plain text of a run; a remainder never ends in the text's final blank.
   void write_text(int first, int last, RunForm form) {
-    if (form == RunForm::kRemainder && last == n_ && at(n_) == ' ') --last;
+    if (form == RunForm::kRemainder && last == length_ && at(length_) == ' ') --last;
     write_span(first, last);
   }
 
@@ -245,38 +270,38 @@ class FieldSplitter {
     const int window_end = limit_ + 1;
     const int max_breaks = form == RunForm::kTitle ? 1 : 2;
     int breaks = 0;
-    int k = 0;
-    int j = first;
-    while (j <= last) {
-      if (breaks == max_breaks || k >= window_end) {
-        write_text(j, last, form);
+    int count = 0;
+    int position = first;
+    while (position <= last) {
+      if (breaks == max_breaks || count >= window_end) {
+        write_text(position, last, form);
         break;
       }
-      if (k < kWindowStart - 1) {
+      if (count < kWindowStart - 1) {
         // Below the window nothing is decided: write up to count 235 at once.
-        int end = std::min(last, j + (kWindowStart - 1 - k) - 1);
-        write_text(j, end, form);
-        k += end - j + 1;
-        j = end + 1;
+        int end = std::min(last, position + (kWindowStart - 1 - count) - 1);
+        write_text(position, end, form);
+        count += end - position + 1;
+        position = end + 1;
         continue;
       }
-      ++k;
-      char c = at(j);
-      if (c == ' ' && k + look_ahead(j) > window_end) {
+      ++count;
+      char c = at(position);
+      if (c == ' ' && count + look_ahead(position) > window_end) {
         database_.write(kFieldSeparator);
         database_.put(' ');
         ++breaks;
-        if (form == RunForm::kRemainder) k = 0;
-      } else if (!(form == RunForm::kRemainder && j == n_ && c == ' ')) {
+        if (form == RunForm::kRemainder) count = 0;
+      } else if (!(form == RunForm::kRemainder && position == length_ && c == ' ')) {
         put_text(c);
       }
-      ++j;
+      ++position;
     }
     return breaks;
   }
 
-  const ReferenceBuffer& buffer_;
-  const int n_;
+  const char* const text_;
+  const int length_;
   const int limit_;
   TextWriter& database_;
   const bool has_quote_;
@@ -292,18 +317,8 @@ class FieldSplitter {
 
 }  // namespace
 
-void write_record(const ReferenceBuffer& buffer, int n, int field_limit, TextWriter& database) {
-  FieldSplitter(buffer, std::clamp(n, 0, kLastPosition), field_limit, database).write();
-}
-
-void rewrite_reference(Console& console, std::int64_t number, TextWriter& database,
-                       TextReader& intermediate, int field_limit) {
-  ReferenceBuffer buffer;
-  blank_fill(buffer);
-  show_progress(console, kConverterDialogue, number, 42, "REWRITING REFERENCES INTO DATABASE FILE",
-                "REWRITING REFERENCE NUMBER ");
-  int n = load_reference(buffer, intermediate);
-  write_record(buffer, n, field_limit, database);
+void write_record(std::string_view reference, int field_limit, TextWriter& database) {
+  FieldSplitter(reference.substr(0, kReferenceLength), field_limit, database).write();
 }
 
 }  // namespace quillon

@@ -19,6 +19,10 @@ namespace {
 
 constexpr char kReportName[] = "MAX.DAT";
 
+constexpr ProgressDisplay kEvaluatingProgress{
+    7, 43, "EVALUATING FIELD LENGTHS OF REFERENCES FOR DATABASE FILE",
+    "EVALUATING REFERENCE NUMBER "};
+
 // Everything the run holds from start to end.
 struct EvaluatorState {
   TextReader database;
@@ -26,9 +30,10 @@ struct EvaluatorState {
   std::string input_name;
   // Records taken so far; during an evaluation, that record's number.
   std::int64_t count = 0;
-  FieldLengths lengths{};  // of the record just evaluated
   FieldLengths maxima{};
   FieldHolders holders{};
+  // A record that does not lie whole in the reader's block.
+  RecordBuffer spill;
 };
 
 void show_welcome(Console& console) {
@@ -75,10 +80,10 @@ bool another_record(TextReader& database) {
 // Raises each maximum that the record's length passes. Signed comparison:
 // the -1 of overlapping separators never becomes a maximum, and an equal
 // length leaves the holder with the earlier reference.
-void keep_maxima(EvaluatorState& state) {
+void keep_maxima(EvaluatorState& state, const FieldLengths& lengths) {
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    if (state.lengths[field] > state.maxima[field]) {
-      state.maxima[field] = state.lengths[field];
+    if (lengths[field] > state.maxima[field]) {
+      state.maxima[field] = lengths[field];
       state.holders[field] = state.count;
     }
   }
@@ -100,16 +105,16 @@ int evaluate(Console& console, FileSystem& files) {
   console.clear_screen();
   show_welcome(console);
   set_up_files(console, files, state);
-  state.count = 0;
-  state.maxima = {};
-  state.holders = {};
   console.clear_screen();
 
   while (another_record(state.database)) {
     ++state.count;
-    state.lengths = {};
-    evaluate_reference(console, state.count, state.database, state.lengths);
-    keep_maxima(state);
+    // Before the read: a read that fails leaves the number of the record it
+    // was reading on the screen.
+    show_progress(console, kEvaluatingProgress, state.count);
+    FieldLengths lengths{};
+    measure_fields(state.database.read_filled_line(state.spill), lengths);
+    keep_maxima(state, lengths);
   }
 
   write_max_report(state.report.writer(), state.input_name, state.maxima, state.holders);

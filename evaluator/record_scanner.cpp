@@ -1,34 +1,26 @@
 #include "evaluator/record_scanner.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
-#include "console/dialogue.h"
+#if defined(__SSE2__)
+#define QUILLON_SSE2 1
+#include <emmintrin.h>
+#else
+#define QUILLON_SSE2 0
+#endif
 
 namespace quillon {
 
 namespace {
 
-constexpr int kProgressNumberColumn = 43;
-constexpr char kProgressHeading[] = "EVALUATING FIELD LENGTHS OF REFERENCES FOR DATABASE FILE";
-constexpr char kProgressLabel[] = "EVALUATING REFERENCE NUMBER ";
-
-}  // namespace
-
-int read_record(RecordBuffer& buffer, TextReader& database) {
-  // The five pieces of 255 lie side by side and a piece is only non-empty
-  // when the one before it was full, so together they are simply the first
-  // 1275 characters of the line. An empty line is never a record.
-  return static_cast<int>(database.read_filled_line(buffer.data(), buffer.size()));
-}
-
-namespace {
-
 // Each "" in positions first to last, taken left to right without overlap:
 // the writer's form of one double quote of the text.
-int doubled_quotes(const RecordBuffer& buffer, int first, int last) {
+int doubled_quotes(const char* text, int first, int last) {
   int pairs = 0;
-  const char* from = buffer.data() + (first - 1);
-  const char* const end = buffer.data() + last;
+  const char* from = text + (first - 1);
+  const char* const end = text + last;
   while (from < end) {
     const char* quote =
         static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
@@ -43,11 +35,44 @@ int doubled_quotes(const RecordBuffer& buffer, int first, int last) {
   return pairs;
 }
 
+// Calls `visit` with the index of each double quote in text[from, to), in
+// order: one pass over the record, 16 characters at a time where the
+// processor compares them at once (every x86-64 does).
+template <typename Visit>
+void for_each_quote(const char* text, std::size_t from, std::size_t to, Visit&& visit) {
+  std::size_t at = from;
+#if QUILLON_SSE2
+  const __m128i quotes = _mm_set1_epi8('"');
+  for (; at + 16 <= to; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
+    for (; found != 0; found &= found - 1) {
+      visit(at + static_cast<std::size_t>(std::countr_zero(found)));
+    }
+  }
+  // The last characters: the 16 that end at `to`, less those already seen.
+  if (at < to && to - from >= 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + to - 16));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, quotes)));
+    found &= ~0u << (16 - (to - at));
+    for (; found != 0; found &= found - 1) {
+      visit(to - 16 + static_cast<std::size_t>(std::countr_zero(found)));
+    }
+    return;
+  }
+#endif
+  for (; at < to; ++at) {
+    if (text[at] == '"') visit(at);
+  }
+}
+
 }  // namespace
 
-void measure_fields(const RecordBuffer& buffer, int length, FieldLengths& lengths) {
+void measure_fields(std::string_view record, FieldLengths& lengths) {
+  const int length = static_cast<int>(std::min(record.size(), kRecordLength));
   if (length < 4) return;
-  auto at = [&buffer](int position) { return buffer[static_cast<std::size_t>(position - 1)]; };
+  const char* const text = record.data();
+  auto at = [text](int position) { return text[position - 1]; };
   // Position 1 is taken as the first field's opening quote, whatever it holds.
   int field_start = 2;
   int separators = 0;
@@ -57,19 +82,14 @@ void measure_fields(const RecordBuffer& buffer, int length, FieldLengths& length
   // A length counts the field's characters, a "" as one.
   auto field_length = [&](int last) {
     int pairs =
-        first_quote != 0 && first_quote < last ? doubled_quotes(buffer, first_quote, last) : 0;
+        first_quote != 0 && first_quote < last ? doubled_quotes(text, first_quote, last) : 0;
     return last - field_start + 1 - pairs;
   };
-  // Only a double quote can end a separator, so go from one to the next.
-  // A separator's last quote stands at position 4 or later, before the last.
-  const char* const text = buffer.data();
-  const char* from = text + 1;
-  const char* const end = text + (length - 1);
-  while (from < end) {
-    const char* quote =
-        static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
-    if (quote == nullptr) break;
-    int i = static_cast<int>(quote - text) + 1;
+  // Only a double quote can end a separator, so only the quotes are looked
+  // at. A separator's last quote stands at position 4 or later, before the
+  // last.
+  for_each_quote(text, 1, static_cast<std::size_t>(length - 1), [&](std::size_t index) {
+    const int i = static_cast<int>(index) + 1;
     if (i >= 4 && at(i - 1) == ',' && at(i - 2) == '"') {
       ++separators;
       // A field closed by the sixth or a later separator has no slot; the
@@ -82,22 +102,9 @@ void measure_fields(const RecordBuffer& buffer, int length, FieldLengths& length
     } else if (first_quote == 0) {
       first_quote = i;
     }
-    from = quote + 1;
-  }
+  });
   // The last character closes the last field, whatever it is.
   lengths[kCitation] = field_length(length - 1);
-}
-
-void evaluate_reference(Console& console, std::int64_t number, TextReader& database,
-                        FieldLengths& lengths) {
-  RecordBuffer buffer;
-  blank_fill(buffer);
-  // Before the read: a read that fails leaves the number of the record it
-  // was reading on the screen.
-  show_progress(console, kEvaluatorDialogue, number, kProgressNumberColumn, kProgressHeading,
-                kProgressLabel);
-  int length = read_record(buffer, database);
-  measure_fields(buffer, length, lengths);
 }
 
 }  // namespace quillon

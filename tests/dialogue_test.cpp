@@ -154,31 +154,64 @@ TEST(BlankFill, SetsEveryPosition) {
 
 constexpr char kHeading[] = "READING REFERENCES FROM ORIGINAL ASCII FILE";
 constexpr char kLabel[] = "READING REFERENCE NUMBER ";
+constexpr ProgressDisplay kReading{10, 40, kHeading, kLabel};
+constexpr ProgressDisplay kEvaluating{7, 43, "EVALUATING", "EVALUATING REFERENCE NUMBER "};
 
 TEST(Progress, FirstNumberDrawsHeadingAndLabel) {
   Fixture f;
-  show_progress(f.console, kConverterDialogue, 1, 40, kHeading, kLabel);
+  show_progress(f.console, kReading, 1);
   EXPECT_EQ(f.screen.trimmed_row(7), std::string(9, ' ') + kHeading + "....");
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   1");
-  show_progress(f.console, kConverterDialogue, 2, 40, kHeading, kLabel);
-  show_progress(f.console, kConverterDialogue, 3, 40, kHeading, kLabel);
+  show_progress(f.console, kReading, 2);
+  show_progress(f.console, kReading, 3);
+  EXPECT_EQ(f.screen.column(), 44);
+  f.console.flush();
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   3");
   EXPECT_EQ(f.screen.column(), 44);
 }
 
+// A later number is only kept: it is drawn at the next flush (every key
+// wait passes one) or the next drawing, whichever comes first, and the
+// cursor stands behind it all the time.
+TEST(Progress, LaterNumbersAreDrawnWhenTheScreenIsNextFlushedOrDrawnOn) {
+  Fixture f;
+  show_progress(f.console, kReading, 1);
+  show_progress(f.console, kReading, 2);
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   1");
+  EXPECT_EQ(f.screen.column(), 44);
+  EXPECT_EQ(f.screen.row(), 10);
+  f.console.write('x');
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   2x");
+  show_progress(f.console, kReading, 12345);
+  EXPECT_EQ(f.screen.column(), 45);
+  f.console.move_to(1, 1);
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "12345");
+  show_progress(f.console, kReading, 7);
+  f.keys.type("k");
+  EXPECT_EQ(f.console.read_key(), 'k');
+  EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + kLabel + "   75");
+  show_progress(f.console, kReading, 8);
+  f.console.clear_screen();
+  EXPECT_EQ(f.screen.text(), "");
+  EXPECT_EQ(f.screen.column(), 1);
+}
+
 TEST(Progress, FiveDigitsTakeFiveColumns) {
   Fixture f;
-  show_progress(f.console, kEvaluatorDialogue, 1, 43, "EVALUATING", "EVALUATING REFERENCE NUMBER ");
+  show_progress(f.console, kEvaluating, 1);
   EXPECT_EQ(f.screen.trimmed_row(7), "      EVALUATING....");
-  show_progress(f.console, kEvaluatorDialogue, 10000, 43, "x", "y");
+  show_progress(f.console, kEvaluating, 10000);
+  f.console.flush();
   EXPECT_EQ(f.screen.trimmed_row(10), std::string(14, ' ') + "EVALUATING REFERENCE NUMBER 10000");
-  show_progress(f.console, kEvaluatorDialogue, 123456789012, 43, "x", "y");
+  show_progress(f.console, kEvaluating, 123456789012);
+  f.console.flush();
   EXPECT_EQ(f.screen.trimmed_row(10).substr(42), "123456789012");
 }
 
 TEST(Progress, FirstCallWithAnotherNumberShowsOnlyTheNumber) {
   Fixture f;
-  show_progress(f.console, kConverterDialogue, 5, 42, kHeading, kLabel);
+  show_progress(f.console, ProgressDisplay{10, 42, kHeading, kLabel}, 5);
+  f.console.flush();
   EXPECT_EQ(f.screen.text(), std::string(9, '\n') + std::string(41, ' ') + "   5");
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
+#include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/recording_keyboard.h"
 #include "tests/support/scratch_directory.h"
 
@@ -124,6 +127,44 @@ TEST(EvaluatorFlow, FinalScreenThenCleanEnd) {
             "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)\r\n\r\n"
             "Longest CITATION is 33 characters  (Ref # 1)\r\n");
   EXPECT_EQ(flow.files.contents("OUT.DAT"), kTwoRecords);
+}
+
+// The progress comes before the read: a read that fails in the middle of a
+// record leaves that record's number on the screen.
+TEST(EvaluatorFailures, AFailedReadLeavesThatRecordsNumberShown) {
+  for (int failing_read : {2, 3}) {
+    Flow flow;
+    flow.files.set_file("db", kTwoRecords);
+    FaultInjectingFileSystem files(flow.files);
+    // Reads of 50 bytes: the first record takes two, the second starts in
+    // the second and ends in the third.
+    files.limit_transfers(50);
+    std::uint64_t reads = 0;
+    {
+      // Which operation is that read, in a run without the fault.
+      MemoryFileSystem memory;
+      memory.set_file("db", kTwoRecords);
+      FaultInjectingFileSystem counting(memory);
+      counting.limit_transfers(50);
+      MemoryScreen screen;
+      ScriptedKeyboard keys;
+      keys.type("db\rx");
+      Console console(screen, keys);
+      ASSERT_EQ(run_evaluator(console, counting), 0);
+      for (std::size_t k = 0; k < counting.events().size(); ++k) {
+        const FileEvent& event = counting.events()[k];
+        if (event.operation == FileOperation::kRead && event.name == "db" &&
+            ++reads == static_cast<std::uint64_t>(failing_read)) {
+          files.fail_operation(k + 1, EIO);
+        }
+      }
+    }
+    flow.keys.type("db\rx");
+    EXPECT_EQ(run_evaluator(flow.console, files), 100);
+    EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER    " +
+                                               std::to_string(failing_read - 1) +
+                                               "Runtime error 100 at reading db.");
+  }
 }
 
 TEST(EvaluatorFlow, HoldersAreTheFirstToReachTheMaximum) {

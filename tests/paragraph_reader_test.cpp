@@ -27,10 +27,11 @@ Result read(Layout layout, const std::string& contents) {
   TextWriter intermediate;
   intermediate.create(files, "temp1.dat");
   Result result;
-  read_paragraphs(layout, console, references, intermediate, result.count);
+  result.count = read_paragraphs(layout, console, references, intermediate);
   EXPECT_TRUE(references.at_end());
   intermediate.close();
   result.intermediate = files.contents("temp1.dat");
+  console.flush();  // as at the pause that follows the phase
   result.screen = screen.text();
   return result;
 }

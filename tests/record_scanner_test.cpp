@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <string_view>
 
-#include "console/dialogue.h"
 #include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/run_error.h"
+#include "console/text_reader.h"
 #include "converter/record_writer.h"
 
 namespace quillon {
@@ -21,11 +20,9 @@ FieldLengths measure_first(const std::string& contents) {
   files.set_file("db", contents);
   TextReader database;
   database.open(files, "db");
-  RecordBuffer buffer;
-  buffer.fill(' ');
-  int length = read_record(buffer, database);
+  RecordBuffer spill;
   FieldLengths lengths{};
-  measure_fields(buffer, length, lengths);
+  measure_fields(database.read_filled_line(spill), lengths);
   return lengths;
 }
 
@@ -161,13 +158,10 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
   };
   for (int limit : {255, 254}) {
     for (const Case& c : cases) {
-      ReferenceBuffer text;
-      blank_fill(text);
-      std::copy(c.text.begin(), c.text.end(), text.begin());
       MemoryFileSystem files;
       TextWriter database;
       database.create(files, "db");
-      write_record(text, static_cast<int>(c.text.size()), limit, database);
+      write_record(c.text, limit, database);
       database.close();
       EXPECT_EQ(measure_first(files.contents("db")), c.lengths) << limit << " " << c.text;
     }
@@ -190,134 +184,25 @@ TEST(RecordScanner, LinesOver1275CharactersAreCut) {
   EXPECT_EQ(measure_first(exact + "\r\n"), (FieldLengths{0, 0, 0, 0, 1273}));
 }
 
-TEST(RecordReader, FillsPositionsOneToLAndMovesToTheNextLine) {
-  MemoryFileSystem files;
-  std::string long_line(1300, 'a');
-  long_line[1274] = 'Z';  // the 1275th character, the last one kept
-  long_line[1275] = 'Q';  // the first one dropped
-  files.set_file("db", "\r\n" + long_line + "\r\nshort\r\n\r\n\r\n");
-  TextReader database;
-  database.open(files, "db");
-  RecordBuffer buffer;
-
-  buffer.fill(' ');
-  ASSERT_EQ(read_record(buffer, database), 1275);
-  EXPECT_EQ(buffer[0], 'a');
-  EXPECT_EQ(buffer[1274], 'Z');
-
-  // The 25 characters dropped from the long line do not come back.
-  buffer.fill(' ');
-  ASSERT_EQ(read_record(buffer, database), 5);
-  EXPECT_EQ(std::string(buffer.data(), 6), "short ");
-
-  // Only empty lines remain: nothing is read, and the buffer is untouched.
-  buffer.fill('#');
-  EXPECT_EQ(read_record(buffer, database), 0);
-  EXPECT_EQ(buffer[0], '#');
-  EXPECT_TRUE(database.at_end());
-  EXPECT_EQ(read_record(buffer, database), 0);
-}
-
-TEST(RecordReader, EveryKindOfLineEndEndsARecord) {
-  MemoryFileSystem files;
-  files.set_file("db", "\"a\"\n\"bb\"\r\n\"ccc\"\r\n\n\"dddd\"\r\n\r\n\r");
-  TextReader database;
-  database.open(files, "db");
-  RecordBuffer buffer;
-  for (int length : {3, 4, 5, 6, 0}) {
-    buffer.fill(' ');
-    EXPECT_EQ(read_record(buffer, database), length);
-    EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(length)).find_first_of("\r\n"),
-              std::string::npos);
-  }
-  EXPECT_TRUE(database.at_end());
-}
-
-TEST(RecordReader, PiecesMeetAt255) {
-  // Lines around the piece boundaries come in whole, without a gap, and the
-  // line end after them is never taken as text.
-  for (const std::string line_end : {"\r\n", "\n", "\r"}) {
-    for (std::size_t size : {254u, 255u, 256u, 510u, 511u, 1020u, 1274u}) {
-      std::string line;
-      for (std::size_t i = 0; i < size; ++i) line += static_cast<char>('a' + i % 26);
-      MemoryFileSystem files;
-      files.set_file("db", line + line_end + "next" + line_end);
-      TextReader database;
-      database.open(files, "db");
-      RecordBuffer buffer;
-      buffer.fill(' ');
-      ASSERT_EQ(read_record(buffer, database), static_cast<int>(size));
-      EXPECT_EQ(std::string(buffer.data(), size), line) << size;
-      EXPECT_EQ(buffer[size], ' ') << size;
-      EXPECT_EQ(read_record(buffer, database), 4) << size;
-    }
-  }
-}
-
-struct Fixture {
-  MemoryScreen screen;
-  ScriptedKeyboard keys;
-  Console console{screen, keys};
-  MemoryFileSystem files;
-  TextReader database;
-};
-
-TEST(ReferenceEvaluation, ShowsProgressAndMeasuresEachRecord) {
-  Fixture f;
-  f.files.set_file("db",
-                   "\"Orsk, K. M.\",\"1987\",\"The water table\",\" \",\"a survey. Field Notes "
-                   "12:3-9.\"\r\n"
-                   "\"a\"\r\n"
-                   "\"Velliner, R.\",\"1885b\",\"Letters from the coast\",\" \",\"Harbour Society, "
-                   "Kettle Cove.\"\r\n");
-  f.database.open(f.files, "db");
+// The measuring sees the record's characters only: nothing behind them.
+TEST(RecordScanner, MeasuresOnlyTheRecordsCharacters) {
+  const std::string first =
+      "\"Orsk, K. M.\",\"1987\",\"The water table\",\" \",\"a survey. Field Notes "
+      "12:3-9.\"";
+  const std::string records = first + ",\"x\",\"y\"";
   FieldLengths lengths{};
-
-  evaluate_reference(f.console, 1, f.database, lengths);
+  measure_fields(std::string_view(records).substr(0, first.size()), lengths);
   EXPECT_EQ(lengths, (FieldLengths{11, 4, 15, 1, 29}));
-  EXPECT_EQ(f.screen.trimmed_row(7),
-            "      EVALUATING FIELD LENGTHS OF REFERENCES FOR DATABASE FILE....");
-  EXPECT_EQ(f.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER    1");
-
   // A record too short to measure leaves the caller's slots alone.
   lengths = {7, 7, 7, 7, 7};
-  evaluate_reference(f.console, 2, f.database, lengths);
+  measure_fields("\"a\"", lengths);
   EXPECT_EQ(lengths, (FieldLengths{7, 7, 7, 7, 7}));
-
   lengths = {};
-  evaluate_reference(f.console, 3, f.database, lengths);
+  measure_fields(
+      "\"Velliner, R.\",\"1885b\",\"Letters from the coast\",\" \",\"Harbour Society, "
+      "Kettle Cove.\"",
+      lengths);
   EXPECT_EQ(lengths, (FieldLengths{12, 5, 22, 1, 29}));
-  EXPECT_EQ(f.screen.row_text(10).substr(14, 32), "EVALUATING REFERENCE NUMBER    3");
-  EXPECT_TRUE(f.database.at_end());
-}
-
-// A file system whose every file fails when it is read.
-class UnreadableFiles : public MemoryFileSystem {
-  class Unreadable : public RawFile {
-   public:
-    long read(char*, std::size_t) override { return -EIO; }
-    long write(const char*, std::size_t) override { return -EBADF; }
-    int sync() override { return 0; }
-    int close() override { return 0; }
-  };
-
- public:
-  int open_for_reading(const std::string&, std::unique_ptr<RawFile>& file) override {
-    file = std::make_unique<Unreadable>();
-    return 0;
-  }
-};
-
-TEST(ReferenceEvaluation, ProgressComesBeforeTheRead) {
-  MemoryScreen screen;
-  ScriptedKeyboard keys;
-  Console console{screen, keys};
-  UnreadableFiles files;
-  TextReader database;
-  database.open(files, "db");
-  FieldLengths lengths{};
-  EXPECT_THROW(evaluate_reference(console, 1, database, lengths), RunError);
-  EXPECT_EQ(screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER    1");
 }
 
 }  // namespace

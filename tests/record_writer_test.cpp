@@ -23,14 +23,10 @@ constexpr std::array<int, 2> kLimits{255, 254};
 // The record that the writer makes of `text` (cut to the buffer's 1020
 // positions) in the edition with field limit `limit`.
 std::string record_of(std::string_view text, int limit) {
-  ReferenceBuffer buffer;
-  blank_fill(buffer);
-  std::size_t n = std::min(text.size(), kReferenceLength);
-  std::copy_n(text.begin(), n, buffer.begin());
   MemoryFileSystem files;
   TextWriter database;
   database.create(files, "DB");
-  write_record(buffer, static_cast<int>(n), limit, database);
+  write_record(text, limit, database);
   database.close();
   return files.contents("DB");
 }

@@ -139,11 +139,8 @@ std::size_t separator_count(std::string_view record) {
 
 void check_record_against_evaluator(std::string_view record,
                                     const std::vector<std::string>& fields) {
-  RecordBuffer buffer;
-  buffer.fill(' ');
-  record.copy(buffer.data(), record.size());
   FieldLengths lengths{};
-  measure_fields(buffer, static_cast<int>(record.size()), lengths);
+  measure_fields(record, lengths);
   for (std::size_t field = 0; field < fields.size(); ++field) {
     FUZZ_CHECK(lengths[field] == static_cast<int>(fields[field].size()));
   }

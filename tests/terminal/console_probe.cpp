@@ -96,9 +96,10 @@ int error(Console& console) {
 int flood(Console& console, long count) {
   console.clear_screen();
   for (long number = 1; number <= count; ++number) {
-    quillon::show_progress(console, quillon::kConverterDialogue, number, 40,
-                           "READING REFERENCES FROM ORIGINAL ASCII FILE",
-                           "READING REFERENCE NUMBER ");
+    quillon::show_progress(
+        console,
+        {10, 40, "READING REFERENCES FROM ORIGINAL ASCII FILE", "READING REFERENCE NUMBER "},
+        number);
   }
   console.read_key();
   return 0;
