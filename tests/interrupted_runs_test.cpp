@@ -89,6 +89,7 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     for (int i = 0; i < 5; ++i) {
       write_file(output, earlier);
+      std::filesystem::remove("temp1.dat");
       const std::string earlier_print = fingerprint(output);
       ProcessCommand command = command_for(".", which, keys);
       command.signal = signal_number;
@@ -103,8 +104,15 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
       } else {
         ++stopped;
         // Ctrl-C ends with 255; the others end the program by the signal.
+        // A Ctrl-C that comes while the process is still starting, before
+        // its handlers are set (slow under the sanitizers), ends it by the
+        // signal too, but then nothing has been created yet.
         if (signal_number == SIGINT) {
-          EXPECT_EQ(result.end, ProcessEnd::exited(255));
+          if (result.end == ProcessEnd::killed(SIGINT)) {
+            EXPECT_FALSE(std::filesystem::exists("temp1.dat")) << "killed after it had started";
+          } else {
+            EXPECT_EQ(result.end, ProcessEnd::exited(255));
+          }
         } else {
           EXPECT_EQ(result.end, ProcessEnd::killed(signal_number));
         }
