@@ -1,7 +1,5 @@
 #include "console/dialogue.h"
 
-#include <algorithm>
-
 #include "console/run_error.h"
 
 namespace quillon {
@@ -74,8 +72,6 @@ void refuse_file_in_use(Console& console, std::string_view role, std::string_vie
   console.line_end();
   end_refusal(console);
 }
-
-void blank_fill(std::span<char> buffer) { std::fill(buffer.begin(), buffer.end(), ' '); }
 
 void start_progress(Console& console, const ProgressDisplay& display) {
   console.move_to(display.heading_column, kProgressHeadingRow);

@@ -1,9 +1,8 @@
-// The four routines that give both programs their common look: the pause,
-// the file-name prompt, the blank fill and the progress display.
+// The routines that give both programs their common look: the pause,
+// the file-name prompt and the progress display.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,9 +45,6 @@ inline constexpr int kNameConflictStatus = 1;
 // was changed.
 [[noreturn]] void refuse_file_in_use(Console& console, std::string_view role,
                                      std::string_view name);
-
-// Sets every position of the reference buffer to a blank.
-void blank_fill(std::span<char> buffer);
 
 inline constexpr int kProgressRow = 10;
 inline constexpr int kProgressNumberWidth = 4;

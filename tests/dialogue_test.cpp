@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "console/memory_screen.h"
 
 namespace quillon {
@@ -141,15 +139,6 @@ TEST(Pause, ScanCodeLeftByAPauseIsDroppedByALineEntry) {
   f.keys.type("name\r");
   pause(f.console, 7, 21, "Press any key to continue");
   EXPECT_EQ(prompt_file_name(f.console), "name");
-}
-
-TEST(BlankFill, SetsEveryPosition) {
-  std::array<char, 1275> buffer;
-  buffer.fill('x');
-  blank_fill(buffer);
-  EXPECT_EQ(buffer.front(), ' ');
-  EXPECT_EQ(buffer.back(), ' ');
-  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), ' '), 1275);
 }
 
 constexpr char kHeading[] = "READING REFERENCES FROM ORIGINAL ASCII FILE";
