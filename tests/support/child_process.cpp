@@ -22,27 +22,30 @@ std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) {
   return out << "exit status " << end.status;
 }
 
-void exec_in_child(const std::vector<std::string>& command, const std::string& directory,
-                   const std::vector<std::string>& environment) {
+ExecPlan::ExecPlan(const std::vector<std::string>& command, const std::string& directory,
+                   const std::vector<std::string>& environment)
+    : command_(command), environment_(environment), directory_(directory) {
+  for (std::string& argument : command_) arguments_.push_back(argument.data());
+  arguments_.push_back(nullptr);
+  // The added entries first: a lookup takes the first of a name.
+  for (std::string& entry : environment_) variables_.push_back(entry.data());
+  for (char** entry = environ; *entry != nullptr; ++entry) variables_.push_back(*entry);
+  variables_.push_back(nullptr);
+}
+
+void ExecPlan::run_in_child() const {
   for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP}) {
     ::signal(signal_number, SIG_DFL);
   }
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
-  std::vector<char*> arguments;
-  for (const std::string& argument : command)
-    arguments.push_back(const_cast<char*>(argument.c_str()));
-  arguments.push_back(nullptr);
-  // The added entries first: a lookup takes the first of a name.
-  std::vector<char*> variables;
-  for (const std::string& entry : environment)
-    variables.push_back(const_cast<char*>(entry.c_str()));
-  for (char** entry = environ; *entry != nullptr; ++entry) variables.push_back(*entry);
-  variables.push_back(nullptr);
-  ::execve(arguments[0], arguments.data(), variables.data());
-  std::perror(arguments[0]);
+  if (!directory_.empty() && ::chdir(directory_.c_str()) != 0) ::_exit(126);
+  ::execve(arguments_[0], arguments_.data(), variables_.data());
+  static constexpr char kFailed[] = "exec failed: ";
+  [[maybe_unused]] ssize_t ignored = ::write(2, kFailed, sizeof kFailed - 1);
+  ignored = ::write(2, arguments_[0], std::strlen(arguments_[0]));
+  ignored = ::write(2, "\n", 1);
   ::_exit(127);
 }
 

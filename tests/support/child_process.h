@@ -24,12 +24,31 @@ struct ProcessEnd {
 };
 std::ostream& operator<<(std::ostream& out, const ProcessEnd& end);
 
-// In a freshly forked child: default signal handling (as a new terminal
-// gives it), the working directory, then the program with `environment`
-// (NAME=value) in front of the inherited variables. Never returns.
-[[noreturn]] void exec_in_child(const std::vector<std::string>& command,
-                                const std::string& directory,
-                                const std::vector<std::string>& environment = {});
+// How a forked child starts a program, made in the parent before the fork.
+// A child of a process with threads (tests start runs from several) may only
+// make async-signal-safe calls until it execs: an allocation could wait for
+// a lock that another thread held at the fork, for ever. So everything the
+// child needs is built here, and the child only resets its signals, changes
+// its directory and execs.
+class ExecPlan {
+ public:
+  // `environment` (NAME=value) goes in front of the inherited variables.
+  ExecPlan(const std::vector<std::string>& command, const std::string& directory,
+           const std::vector<std::string>& environment = {});
+  ExecPlan(const ExecPlan&) = delete;
+  ExecPlan& operator=(const ExecPlan&) = delete;
+
+  // In the freshly forked child: default signal handling (as a new terminal
+  // gives it), the working directory, then the program. Never returns.
+  [[noreturn]] void run_in_child() const;
+
+ private:
+  std::vector<std::string> command_;
+  std::vector<std::string> environment_;
+  std::string directory_;
+  std::vector<char*> arguments_;
+  std::vector<char*> variables_;
+};
 
 // Reaps `pid` if it has ended; `end` is then set.
 bool poll_exit(pid_t pid, ProcessEnd& end);

@@ -109,6 +109,7 @@ ProcessResult run_process(const ProcessCommand& command) {
   } else {
     make_pipe(in);
   }
+  const ExecPlan plan(command.command, command.directory, command.environment);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -128,7 +129,7 @@ ProcessResult run_process(const ProcessCommand& command) {
       }
     }
     ::dup2(err[1], 2);
-    exec_in_child(command.command, command.directory, command.environment);
+    plan.run_in_child();
   }
   close_fd(in[0]);
   close_fd(child_out);

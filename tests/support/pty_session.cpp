@@ -26,6 +26,7 @@ PtySession::PtySession(const std::vector<std::string>& command, const std::strin
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
   ::tcgetattr(slave_, &initial_settings_);
+  const ExecPlan plan(command, directory);
   child_ = ::fork();
   if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
@@ -34,7 +35,7 @@ PtySession::PtySession(const std::vector<std::string>& command, const std::strin
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
-    exec_in_child(command, directory);
+    plan.run_in_child();
   }
 }
 
