@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "console/interrupt_cleanup.h"
 
@@ -21,8 +24,11 @@ class PosixFile : public RawFile {
   // handed to the disk as they come.
   explicit PosixFile(int fd, bool write_behind = false) : fd_(fd), write_behind_(write_behind) {}
   ~PosixFile() override {
+    finish_flushing();
     if (fd_ >= 0) ::close(fd_);
   }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
 
   long read(char* buffer, std::size_t size) override {
     for (;;) {
@@ -44,6 +50,9 @@ class PosixFile : public RawFile {
   }
 
   int sync() override {
+    finish_flushing();
+    // A failure the helper met is this sync's: the system reports it once.
+    if (flush_error_ != 0) return flush_error_;
     while (::fsync(fd_) != 0) {
       // A device or a pipe has nothing to sync.
       if (errno == EINVAL || errno == EROFS) return 0;
@@ -53,6 +62,7 @@ class PosixFile : public RawFile {
   }
 
   int close() override {
+    finish_flushing();
     int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
@@ -60,6 +70,7 @@ class PosixFile : public RawFile {
 
  private:
   static constexpr std::size_t kWriteBehindBytes = 1 << 20;
+  static constexpr std::size_t kFlushBehindBytes = 8 << 20;
 
   // Starts the disk writing what was written so far, every megabyte or so,
   // without waiting for it: the sync at the end then finds most of the file
@@ -73,13 +84,57 @@ class PosixFile : public RawFile {
                       SYNC_FILE_RANGE_WRITE);
 #endif
     sent_ += unsent_;
+    unflushed_ += unsent_;
     unsent_ = 0;
+    if (unflushed_ >= kFlushBehindBytes) start_flushing();
+  }
+
+  // Blocks written back may still wait in the disk's cache, and emptying it
+  // is most of what the final sync waits for (about as long as writing the
+  // whole file on a virtual disk). So every few megabytes a helper thread
+  // syncs the data written so far while the program goes on computing;
+  // when the last one is still at it, this mark is passed over. The final
+  // sync is still made, on the caller's thread, and reports any failure.
+  void start_flushing() {
+    if (flusher_.joinable()) {
+      if (!flushed_.load(std::memory_order_acquire)) return;
+      flusher_.join();
+    }
+    if (flush_error_ != 0) return;
+    unflushed_ = 0;
+    flushed_.store(false, std::memory_order_relaxed);
+    // The helper takes no signal: the handlers run on the program's thread.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+      flusher_ = std::thread([this] {
+        int error = 0;
+        while (::fdatasync(fd_) != 0) {
+          if (errno == EINTR) continue;
+          if (errno != EINVAL && errno != EROFS) error = errno;
+          break;
+        }
+        flush_error_ = error;
+        flushed_.store(true, std::memory_order_release);
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the final sync does it all, as without the hint.
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  void finish_flushing() {
+    if (flusher_.joinable()) flusher_.join();
   }
 
   int fd_;
   bool write_behind_ = false;
-  std::size_t sent_ = 0;    // bytes handed to the disk to write
-  std::size_t unsent_ = 0;  // written behind those
+  std::size_t sent_ = 0;       // bytes handed to the disk to write
+  std::size_t unsent_ = 0;     // written behind those
+  std::size_t unflushed_ = 0;  // handed to the disk since the helper last synced
+  std::thread flusher_;
+  std::atomic<bool> flushed_{true};
+  int flush_error_ = 0;  // read only once the helper is joined
 };
 
 class DirectoryLock : public FileLock {

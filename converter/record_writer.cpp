@@ -20,10 +20,9 @@ namespace {
 // Lowest run count at which a blank may break a field, in both editions.
 constexpr int kWindowStart = 236;
 // Where the detectors start: the author end sees a year marker from its
-// second digit and the year two positions later, so a marker at position 1
-// counts for both; a colon counts only from position 7 on.
+// second digit (and the year two positions later), so a marker at position 1
+// counts; a colon counts only from position 7 on.
 constexpr int kFirstAuthorEnd = 2;
-constexpr int kFirstYear = 4;
 constexpr int kFirstColon = 7;
 
 constexpr char kRecordQuote = '"';
@@ -50,23 +49,24 @@ class FieldSplitter {
 
   void write() {
     database_.put(kRecordQuote);
-    for (int p = 1; p <= length_ && !colon_found_; ++p) {
-      if (author_done_ && year_found_) {
-        // Only the colon is left to find, and the year's search has found
-        // the first one behind it: a colon the scan passed would have ended
-        // the title already.
-        if (year_colon_ <= length_) end_title(year_colon_);
+    // The detectors fire in this order, as a scan position by position would
+    // meet them: AUTHOR ends at the second character of the first year
+    // marker, YEAR is taken two positions later, and the title ends at the
+    // first colon from position 7 on, after which nothing fires. So only the
+    // first marker and the first colon matter, and a colon in front of the
+    // marker's second character leaves no AUTHOR and no YEAR.
+    int p = kFirstAuthorEnd;
+    for (;; ++p) {
+      p = next_that_may_fire(p);
+      if (p > length_) break;
+      if (is_year_marker(p - 1)) {
+        write_from_marker(p - 1);
         break;
       }
-      // Most positions are plain text: a detector can only fire at a colon or
-      // a year marker's second character, or two positions behind the latter.
-      // Pass over the text up to the next such character in a tight loop.
-      int next = next_that_may_fire(std::max(p - 2, 1));
-      if (next > length_) break;
-      p = std::max(p, next);
-      if (!author_done_ && p >= kFirstAuthorEnd && is_year_marker(p - 1)) end_author(p - 1);
-      if (!year_found_ && p >= kFirstYear && is_year_marker(p - 3)) write_year(p - 3);
-      if (p >= kFirstColon && at(p) == ':') end_title(p);
+      if (p >= kFirstColon && at(p) == ':') {
+        end_title(p);
+        break;
+      }
     }
     if (colon_found_) {
       write_citation();
@@ -81,6 +81,21 @@ class FieldSplitter {
   char at(int p) const { return text_[p - 1]; }
   int position_of(const void* found) const {
     return static_cast<int>(static_cast<const char*>(found) - text_) + 1;
+  }
+
+  // The first year marker is at `marker`: AUTHOR ends, and then a colon
+  // right behind the marker ends the title before YEAR is taken; else YEAR
+  // is taken when it has its four positions, and the first colon behind it
+  // ends the title.
+  void write_from_marker(int marker) {
+    end_author(marker);
+    const int colon = marker + 2;
+    if (colon >= kFirstColon && colon <= length_ && at(colon) == ':') {
+      end_title(colon);
+    } else if (marker + 3 <= length_) {
+      write_year(marker);
+      if (year_colon_ <= length_) end_title(year_colon_);
+    }
   }
 
   // A colon or the second character of a year marker. All four lie in '0'

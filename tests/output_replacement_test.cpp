@@ -218,6 +218,52 @@ std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
+// An output this long is synced by a helper thread several times while it
+// is written; what replaces the earlier file is still exactly what was
+// written, and a run that stops early still leaves only the earlier file.
+std::string long_output() {
+  std::string text;
+  for (int i = 0; text.size() < (20u << 20); ++i) {
+    text += "\"record " + std::to_string(i) + "\",\"" +
+            std::string(static_cast<std::size_t>(i % 700), 'x') + "\"\r\n";
+  }
+  return text;
+}
+
+void write_in_uneven_pieces(TextWriter& writer, const std::string& text) {
+  for (std::size_t at = 0, piece = 1; at < text.size(); at += piece, piece = piece * 7 % 100003) {
+    writer.write(std::string_view(text).substr(at, piece));
+  }
+}
+
+TEST(RealOutputs, ALongSyncedOutputComesOutWhole) {
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
+  write_file("OUT.DAT", kEarlier);
+  const std::string text = long_output();
+  PosixFileSystem files;
+  {
+    ReplacedOutput output;
+    output.create(files, "OUT.DAT", ReplacedOutput::Links::kFollow);
+    write_in_uneven_pieces(output.writer(), text);
+    output.commit();
+  }
+  EXPECT_TRUE(read_file("OUT.DAT") == text) << "the whole output, byte for byte";
+  EXPECT_EQ(names_in("."), std::vector<std::string>{"OUT.DAT"});
+}
+
+TEST(RealOutputs, ALongOutputStoppedBeforeItsCommitLeavesTheEarlierFile) {
+  ScratchDirectory directory(ScratchDirectory::Current::kEntered);
+  write_file("OUT.DAT", kEarlier);
+  PosixFileSystem files;
+  {
+    ReplacedOutput output;
+    output.create(files, "OUT.DAT", ReplacedOutput::Links::kFollow);
+    write_in_uneven_pieces(output.writer(), long_output());
+  }
+  EXPECT_EQ(read_file("OUT.DAT"), kEarlier);
+  EXPECT_EQ(names_in("."), std::vector<std::string>{"OUT.DAT"});
+}
+
 TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
   ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   write_file("refs.txt", kReferences);

@@ -139,6 +139,9 @@ TEST(RecordWriter, YearsOfEveryCenturyAndNoUsableYear) {
       {"Velliner, A. 19 ", R"("Velliner, A.","","19"," "," ")"},
       {"Velliner, A. 19:Notes ", R"("Velliner, A.","","19"," ","Notes")"},
       {"Orsk, K. 18: Notes ", R"("Orsk, K.","","18"," ","Notes")"},
+      // The same at the first place a colon counts (position 7).
+      {"Abc 19:Notes ", R"("Abc","","19"," ","Notes")"},
+      {"Abc 20: Notes, 1990 ", R"("Abc","","20"," ","Notes, 1990")"},
   });
 }
 
