@@ -53,8 +53,9 @@ struct RecordTally {
 // over empty lines between them. Returns how many characters were taken:
 // the start of the first line left, which may be a line end (the LF of a
 // CR LF); what is left is for the record reader, which alone knows whether
-// a line at the end of the block goes on in the next one. A line longer
-// than 1275 characters is left too. `search` names the instructions to use.
+// a line at the end of the block goes on in the next one. A line much
+// longer than 1275 characters is left too. `search` names the
+// instructions to use.
 std::size_t measure_records(std::string_view text, LineEndSearch search, RecordTally& tally);
 
 }  // namespace quillon
