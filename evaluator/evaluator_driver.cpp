@@ -1,5 +1,6 @@
 #include "evaluator/evaluator_driver.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,10 +29,7 @@ struct EvaluatorState {
   TextReader database;
   ReplacedOutput report;
   std::string input_name;
-  // Records taken so far; during an evaluation, that record's number.
-  std::int64_t count = 0;
-  FieldLengths maxima{};
-  FieldHolders holders{};
+  RecordTally tally;
   // A record that does not lie whole in the reader's block.
   RecordBuffer spill;
 };
@@ -77,22 +75,25 @@ bool another_record(TextReader& database) {
   return true;
 }
 
-// Raises each maximum that the record's length passes. Signed comparison:
-// the -1 of overlapping separators never becomes a maximum, and an equal
-// length leaves the holder with the earlier reference.
-void keep_maxima(EvaluatorState& state, const FieldLengths& lengths) {
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    if (lengths[field] > state.maxima[field]) {
-      state.maxima[field] = lengths[field];
-      state.holders[field] = state.count;
-    }
-  }
+// The records that lie whole in the reader's block, measured where they
+// lie; false when the next record is not one of them. Nothing here reads
+// the file, so showing the last record's number once afterwards leaves the
+// screen as a number shown before each record would.
+bool measure_block(Console& console, EvaluatorState& state) {
+  const std::int64_t before = state.tally.count;
+  const std::size_t taken =
+      measure_records(state.database.buffered(), state.database.search(), state.tally);
+  if (taken == 0) return false;
+  state.database.pass(taken);
+  if (before == 0) show_progress(console, kEvaluatingProgress, 1);
+  if (state.tally.count > 1) show_progress(console, kEvaluatingProgress, state.tally.count);
+  return true;
 }
 
 void show_final_screen(Console& console, const EvaluatorState& state) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  ");
-  console.write_number(state.count);
+  console.write_number(state.tally.count);
   console.move_to(7, 16);
   console.write("YOUR FILE WITH MAXIMUM LENGTH INFO, \"MAX.DAT\", IS READY");
   pause(console, 7, 21, "Press any key to exit to DOS");
@@ -108,16 +109,18 @@ int evaluate(Console& console, FileSystem& files) {
   console.clear_screen();
 
   while (another_record(state.database)) {
-    ++state.count;
-    // Before the read: a read that fails leaves the number of the record it
-    // was reading on the screen.
-    show_progress(console, kEvaluatingProgress, state.count);
+    if (measure_block(console, state)) continue;
+    // A record that may go on in the next block, one by one. Before the
+    // read: a read that fails leaves the number of the record it was
+    // reading on the screen.
+    show_progress(console, kEvaluatingProgress, state.tally.count + 1);
     FieldLengths lengths{};
     measure_fields(state.database.read_filled_line(state.spill), lengths);
-    keep_maxima(state, lengths);
+    state.tally.take(lengths);
   }
 
-  write_max_report(state.report.writer(), state.input_name, state.maxima, state.holders);
+  write_max_report(state.report.writer(), state.input_name, state.tally.maxima,
+                   state.tally.holders);
   // On the disk and under its name before the final screen says it is ready.
   state.report.commit();
   show_final_screen(console, state);

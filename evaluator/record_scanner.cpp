@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -9,6 +10,14 @@
 #include <emmintrin.h>
 #else
 #define QUILLON_SSE2 0
+#endif
+
+// 32 characters at a time with AVX2, chosen when the program runs.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLON_AVX2 1
+#include <immintrin.h>
+#else
+#define QUILLON_AVX2 0
 #endif
 
 namespace quillon {
@@ -105,6 +114,214 @@ void measure_fields(std::string_view record, FieldLengths& lengths) {
   });
   // The last character closes the last field, whatever it is.
   lengths[kCitation] = field_length(length - 1);
+}
+
+// ---- Many records of the block in one pass
+
+// The block is taken 64 characters at a time. For each chunk three bit
+// masks say, per character (bit j for the chunk's character j):
+//   quotes      a double quote;
+//   separators  the first quote of a separator: a quote here, a comma at
+//               j + 1 and a quote at j + 2 (the two characters behind the
+//               chunk are looked at, so a separator across the chunk's edge
+//               is found in the chunk of its first quote);
+//   line_ends   a CR or an LF.
+// Separators and line ends, taken in the order of their bits, are the only
+// places where anything happens: a separator whose first quote stands at
+// p closes a field of `p - field start` characters, and the next field
+// starts at p + 3; a line end closes the record. The quotes are only
+// counted: a record whose quotes are its first and last character and the
+// two of each separator holds no "" to count once, and its lengths follow
+// from the separators' places alone. Any other record (a quote inside a
+// field, separators that overlap or that stand at the record's first or
+// last character, where they do not count; too short or too long a line)
+// is measured by measure_fields. Each of them shows as a quote count that
+// does not add up, or as a length below 0, or by its length.
+namespace {
+
+constexpr std::size_t kChunk = 64;
+
+struct ChunkMasks {
+  std::uint64_t quotes;
+  std::uint64_t separators;
+  std::uint64_t line_ends;
+};
+
+// Plain C++, for processors without the vector instructions below.
+struct PortableMasks {
+  ChunkMasks operator()(const char* chunk) const {
+    ChunkMasks masks{0, 0, 0};
+    for (unsigned j = 0; j < kChunk; ++j) {
+      const std::uint64_t bit = std::uint64_t{1} << j;
+      if (chunk[j] == '"') {
+        masks.quotes |= bit;
+        if (chunk[j + 1] == ',' && chunk[j + 2] == '"') masks.separators |= bit;
+      } else if (chunk[j] == kCarriageReturn || chunk[j] == kLineFeed) {
+        masks.line_ends |= bit;
+      }
+    }
+    return masks;
+  }
+};
+
+#if QUILLON_SSE2
+// Four parts of 16 characters (every x86-64).
+struct Sse2Masks {
+  static ChunkMasks part(const char* at) {
+    const __m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i after_next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i quote = _mm_cmpeq_epi8(text, _mm_set1_epi8('"'));
+    const __m128i separator =
+        _mm_and_si128(_mm_and_si128(quote, _mm_cmpeq_epi8(next, _mm_set1_epi8(','))),
+                      _mm_cmpeq_epi8(after_next, _mm_set1_epi8('"')));
+    const __m128i line_end = _mm_or_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(kCarriageReturn)),
+                                          _mm_cmpeq_epi8(text, _mm_set1_epi8(kLineFeed)));
+    auto bits = [](__m128i found) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)));
+    };
+    return {bits(quote), bits(separator), bits(line_end)};
+  }
+  ChunkMasks operator()(const char* chunk) const {
+    ChunkMasks masks{0, 0, 0};
+    for (unsigned at = 0; at < kChunk; at += 16) {
+      const ChunkMasks found = part(chunk + at);
+      masks.quotes |= found.quotes << at;
+      masks.separators |= found.separators << at;
+      masks.line_ends |= found.line_ends << at;
+    }
+    return masks;
+  }
+};
+#endif
+
+#if QUILLON_AVX2
+// Two parts of 32 characters.
+struct Avx2Masks {
+  __attribute__((target("avx2"))) static ChunkMasks part(const char* at) {
+    const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const __m256i after_next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+    const __m256i quote = _mm256_cmpeq_epi8(text, _mm256_set1_epi8('"'));
+    const __m256i separator =
+        _mm256_and_si256(_mm256_and_si256(quote, _mm256_cmpeq_epi8(next, _mm256_set1_epi8(','))),
+                         _mm256_cmpeq_epi8(after_next, _mm256_set1_epi8('"')));
+    const __m256i line_end =
+        _mm256_or_si256(_mm256_cmpeq_epi8(text, _mm256_set1_epi8(kCarriageReturn)),
+                        _mm256_cmpeq_epi8(text, _mm256_set1_epi8(kLineFeed)));
+    auto bits = [](__m256i found) __attribute__((target("avx2"))) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(found)));
+    };
+    return {bits(quote), bits(separator), bits(line_end)};
+  }
+  __attribute__((target("avx2"))) ChunkMasks operator()(const char* chunk) const {
+    const ChunkMasks low = part(chunk);
+    const ChunkMasks high = part(chunk + 32);
+    return {low.quotes | high.quotes << 32, low.separators | high.separators << 32,
+            low.line_ends | high.line_ends << 32};
+  }
+};
+#endif
+
+// The rare record that the masks do not settle, kept out of the loop.
+__attribute__((noinline)) void measure_exactly(std::string_view record, FieldLengths& lengths) {
+  lengths = {};
+  measure_fields(record, lengths);
+}
+
+template <typename Masks>
+inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTally& tally,
+                                  Masks masks) {
+  // Whole chunks only, each with the two characters behind it.
+  if (size < kChunk + 2) return 0;
+  RecordTally kept = tally;
+  // The start of the first line not yet taken whole.
+  std::size_t taken = 0;
+  // The open record: its start, the start of its current field, its
+  // separators, the least length met (below 0 only where separators
+  // overlap or stand where they do not count) and the quotes in front of it.
+  std::size_t start = 0;
+  std::size_t field_start = 1;
+  int separators = 0;
+  int lowest = 0;
+  std::size_t quotes_before_record = 0;
+  // Slots 1 to 4 from the first four separators; a later separator's
+  // length goes to slot 5, which the last field then takes over.
+  FieldLengths lengths{};
+  std::size_t quotes_before_chunk = 0;
+  for (std::size_t at = 0; at + kChunk + 2 <= size; at += kChunk) {
+    const ChunkMasks chunk = masks(text + at);
+    for (std::uint64_t events = chunk.separators | chunk.line_ends; events != 0;
+         events &= events - 1) {
+      const auto bit = static_cast<unsigned>(std::countr_zero(events));
+      const std::size_t position = at + bit;
+      if ((chunk.line_ends >> bit & 1u) == 0) {
+        const int length = static_cast<int>(position - field_start);
+        lowest = std::min(lowest, length);
+        lengths[static_cast<std::size_t>(std::min(separators, 4))] = length;
+        ++separators;
+        field_start = position + 3;
+        continue;
+      }
+      // A line end right behind another (an empty line, or the LF of a
+      // CR LF) closes nothing.
+      if (position != start) {
+        const std::size_t quotes =
+            quotes_before_chunk + static_cast<std::size_t>(std::popcount(
+                                      chunk.quotes & ((std::uint64_t{1} << bit) - 1u)));
+        const std::size_t length = position - start;
+        // The last character closes the last field.
+        const int last = static_cast<int>(position - 1 - field_start);
+        const std::size_t expected = 2 * static_cast<std::size_t>(separators) +
+                                     (text[start] == '"') + (text[position - 1] == '"');
+        if (length >= 4 && length <= kRecordLength && std::min(lowest, last) >= 0 &&
+            quotes - quotes_before_record == expected) {
+          lengths[kCitation] = last;
+        } else {
+          measure_exactly(std::string_view(text + start, length), lengths);
+        }
+        kept.take(lengths);
+        lengths = {};
+        separators = 0;
+        lowest = 0;
+        quotes_before_record = quotes;
+      }
+      start = position + 1;
+      field_start = position + 2;
+      taken = start;
+    }
+    quotes_before_chunk += static_cast<std::size_t>(std::popcount(chunk.quotes));
+    // A line too long to be a record whole is the record reader's.
+    if (chunk.line_ends == 0 && at + kChunk - start > kRecordLength + 2) break;
+  }
+  tally = kept;
+  return taken;
+}
+
+#if QUILLON_AVX2
+// Flattened, so that the masks' AVX2 instructions are inlined into the loop.
+// Every processor with AVX2 counts bits in one instruction as well.
+__attribute__((target("avx2,popcnt"), flatten)) std::size_t measure_chunks_avx2(
+    const char* text, std::size_t size, RecordTally& tally) {
+  return measure_chunks(text, size, tally, Avx2Masks{});
+}
+#endif
+
+}  // namespace
+
+std::size_t measure_records(std::string_view text, LineEndSearch search, RecordTally& tally) {
+#if QUILLON_AVX2
+  if (search == LineEndSearch::k32Bytes && __builtin_cpu_supports("popcnt")) {
+    return measure_chunks_avx2(text.data(), text.size(), tally);
+  }
+#endif
+#if QUILLON_SSE2
+  if (search != LineEndSearch::kPortable) {
+    return measure_chunks(text.data(), text.size(), tally, Sse2Masks{});
+  }
+#endif
+  (void)search;
+  return measure_chunks(text.data(), text.size(), tally, PortableMasks{});
 }
 
 }  // namespace quillon

@@ -167,6 +167,56 @@ TEST(EvaluatorFailures, AFailedReadLeavesThatRecordsNumberShown) {
   }
 }
 
+// Records measured many at a time where they lie in the block still show,
+// when a read fails, the number of the record that read was for: the one
+// that goes on into the next block, or the last one when a block ends
+// with a whole record.
+TEST(EvaluatorFailures, AFailedReadInALongFileLeavesThatRecordsNumberShown) {
+  struct Case {
+    std::size_t first_length;  // the first record's, with its CR LF
+    std::size_t line_length;   // every other record's
+    int shown;
+  } cases[] = {
+      {100, 100, 656},  // record 656 starts in the first block and ends in the second
+      {128, 128, 512},  // 512 records fill the first block exactly
+      {137, 100, 655},  // the CR of record 655 ends the first block
+  };
+  auto line = [](std::size_t length) {
+    return record(std::string(length - 23, 'a'), "1990", "T", " ", "C");
+  };
+  for (const Case& c : cases) {
+    std::string db = line(c.first_length);
+    ASSERT_EQ(db.size(), c.first_length);
+    for (int number = 1; number < 2000; ++number) db += line(c.line_length);
+    Flow flow;
+    flow.files.set_file("db", db);
+    FaultInjectingFileSystem files(flow.files);
+    std::size_t reads = 0;
+    {
+      MemoryFileSystem memory;
+      memory.set_file("db", db);
+      FaultInjectingFileSystem counting(memory);
+      MemoryScreen screen;
+      ScriptedKeyboard keys;
+      keys.type("db\rx");
+      Console console(screen, keys);
+      ASSERT_EQ(run_evaluator(console, counting), 0);
+      for (std::size_t k = 0; k < counting.events().size(); ++k) {
+        const FileEvent& event = counting.events()[k];
+        if (event.operation == FileOperation::kRead && event.name == "db" && ++reads == 2) {
+          files.fail_operation(k + 1, EIO);
+        }
+      }
+    }
+    flow.keys.type("db\rx");
+    EXPECT_EQ(run_evaluator(flow.console, files), 100);
+    EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER  " +
+                                               std::to_string(c.shown) +
+                                               "Runtime error 100 at reading db.")
+        << c.first_length << " " << c.line_length;
+  }
+}
+
 TEST(EvaluatorFlow, HoldersAreTheFirstToReachTheMaximum) {
   // TITLE1 reaches 10 at reference 3 and again at 7; AUTHOR grows at 2 and
   // again at 5; CITATION is longest at the last record.

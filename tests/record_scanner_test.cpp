@@ -4,12 +4,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/console.h"
+#include "console/keyboard.h"
 #include "console/memory_file_system.h"
+#include "console/memory_screen.h"
 #include "console/text_reader.h"
+#include "console/text_writer.h"
 #include "converter/record_writer.h"
+#include "evaluator/evaluator_driver.h"
+#include "evaluator/max_report.h"
+#include "tests/support/fault_injecting_file_system.h"
 
 namespace quillon {
 namespace {
@@ -203,6 +213,178 @@ TEST(RecordScanner, MeasuresOnlyTheRecordsCharacters) {
       "Kettle Cove.\"",
       lengths);
   EXPECT_EQ(lengths, (FieldLengths{12, 5, 22, 1, 29}));
+}
+
+// ---- Many records of the block at once, against one record at a time
+
+// The searches this processor can run: the portable one everywhere.
+std::vector<LineEndSearch> available_searches() {
+  std::vector<LineEndSearch> searches;
+  for (LineEndSearch search :
+       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
+    if (line_end_search_available(search)) searches.push_back(search);
+  }
+  return searches;
+}
+
+// The lines of text[0, taken), each measured on its own as the record
+// reader hands it over: empty lines passed over, a line cut at 1275.
+RecordTally measured_one_by_one(std::string_view text) {
+  RecordTally tally;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) {
+      FieldLengths lengths{};
+      measure_fields(text.substr(start, std::min(end - start, kRecordLength)), lengths);
+      tally.take(lengths);
+    }
+    start = end + 1;
+  }
+  return tally;
+}
+
+// Checks one text with every search: the same tally as one record at a
+// time for the lines taken, a stop only right behind a line end, and no
+// line left that the whole chunks held (64 characters each, with the two
+// behind them), unless it is too long to be a record whole.
+void expect_like_one_by_one(const std::string& text, const std::string& what) {
+  const std::size_t scanned = text.size() < 66 ? 0 : (text.size() - 2) / 64 * 64;
+  for (LineEndSearch search : available_searches()) {
+    RecordTally tally;
+    tally.count = 7;  // counted on from what the caller had
+    tally.maxima = {3, 3, 3, 3, 3};
+    tally.holders = {1, 2, 3, 4, 5};
+    RecordTally expected = tally;
+    const std::size_t taken = measure_records(text, search, tally);
+    ASSERT_LE(taken, text.size()) << what;
+    if (taken > 0) {
+      const char before = text[taken - 1];
+      EXPECT_TRUE(before == '\r' || before == '\n') << what;
+    }
+    const RecordTally alone = measured_one_by_one(std::string_view(text).substr(0, taken));
+    expected.count += alone.count;
+    for (std::size_t field = 0; field < kFieldCount; ++field) {
+      if (alone.maxima[field] > expected.maxima[field]) {
+        expected.maxima[field] = alone.maxima[field];
+        expected.holders[field] = alone.holders[field] + 7;
+      }
+    }
+    EXPECT_EQ(tally.count, expected.count) << what << " search " << static_cast<int>(search);
+    EXPECT_EQ(tally.maxima, expected.maxima) << what << " search " << static_cast<int>(search);
+    EXPECT_EQ(tally.holders, expected.holders) << what << " search " << static_cast<int>(search);
+    const std::size_t next_end = text.find_first_of("\r\n", taken);
+    const std::size_t line_end = next_end == std::string::npos ? text.size() : next_end;
+    EXPECT_TRUE(line_end >= scanned || line_end - taken > kRecordLength)
+        << what << ": stopped at " << taken << " in front of a line ending at " << line_end;
+  }
+}
+
+TEST(RecordsOfABlock, EachCaseAmongOrdinaryRecords) {
+  // Every kind of record of the table above, with an ordinary record in
+  // front and behind it, at every offset of a chunk.
+  const std::string ordinary = "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"Journal 4: 1-10.\"\r\n";
+  const std::vector<std::string> odd = {"\"ab\",\",\" x\"",
+                                        "\"ab\",\"",
+                                        "\",\"ab\",\"c\"",
+                                        "\"a\"\"\",\"\"b\",\"c\"",
+                                        R"("O""Brien, A.","1990""a""","""Notes"""," ","""J"" 4""")",
+                                        "\"\"\"\"",
+                                        "\"",
+                                        "\"\"",
+                                        "\",\"",
+                                        "abcd",
+                                        "\"a\", \"b\"",
+                                        "\"a\",\"bb\",\"ccc\",\"dddd\",\"eeeee\",\"ffffff\"",
+                                        "\"a\"b\"\",\"c\"",
+                                        "\"ab\"  ",
+                                        "x\"ab\",\"cd\"y",
+                                        "\"\",\"\",\"\",\"\",\"\",\"\""};
+  for (const std::string& record : odd) {
+    for (const char* line_end : {"\r\n", "\n", "\r", "\r\n\r\n", "\n\r"}) {
+      for (std::size_t shift = 0; shift < 64; ++shift) {
+        std::string text = std::string(shift, 'p') + "\r\n" + ordinary + record + line_end +
+                           ordinary + ordinary + ordinary;
+        expect_like_one_by_one(text, record + " shifted " + std::to_string(shift));
+      }
+    }
+  }
+}
+
+TEST(RecordsOfABlock, LinesAroundTheLengthOfARecord) {
+  for (std::size_t length : {1272u, 1273u, 1274u, 1275u, 1276u, 1277u, 1278u, 1350u, 3000u}) {
+    for (std::size_t shift = 0; shift < 64; shift += 7) {
+      // A separator at every place the cut could move.
+      std::string line = "\"" + std::string(length - 8, 'x') + "\",\"abc\"";
+      std::string text = std::string(shift, 'p') + "\n" + line + "\r\n" + "\"a\",\"b\"\r\n" +
+                         std::string(200, 'q') + "\r\n";
+      expect_like_one_by_one(text, "line of " + std::to_string(length));
+    }
+  }
+}
+
+TEST(RecordsOfABlock, RandomTextsOfQuotesCommasAndLineEnds) {
+  std::mt19937 random(13);
+  const std::string alphabet = "\"\"\"\",,,\r\n aZ";
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t size = random() % (round % 10 == 0 ? 3000 : 400);
+    // Runs of ordinary records with random characters put in.
+    while (text.size() < size) {
+      if (random() % 3 == 0) {
+        text += "\"Orsk, K.\",\"1987\",\"Water\",\" \",\"Notes 12.\"\r\n";
+      } else {
+        text += alphabet[random() % alphabet.size()];
+      }
+    }
+    expect_like_one_by_one(text, "random text " + std::to_string(round));
+  }
+}
+
+// Whole runs on files of many blocks, read in blocks and in odd pieces, so
+// that records, line ends, separators and doubled quotes meet the ends of
+// blocks at every kind of place: MAX.DAT as one record at a time gives it.
+TEST(RecordsOfABlock, WholeRunsAgreeWithOneRecordAtATime) {
+  std::mt19937 random(255);
+  const std::string alphabet = "\"\",\r\n a";
+  std::string db;
+  while (db.size() < 400000) {
+    switch (random() % 8) {
+      case 0:
+        db += alphabet[random() % alphabet.size()];
+        break;
+      case 1:
+        db += "\"" + std::string(random() % 2000, 'L') + "\",\"x\"\r\n";
+        break;
+      case 2:
+        db += R"("O""Brien, A.","1990""a""","""Notes"""," ","""J"" 4""")"
+              "\n";
+        break;
+      default:
+        db += "\"Velliner, A.\",\"" + std::string(random() % 40, '9') +
+              "\",\"Notes\",\" \",\"Journal 4: 1-10.\"\r\n";
+    }
+  }
+  MemoryFileSystem expected_files;
+  TextWriter expected;
+  expected.create(expected_files, "MAX.DAT");
+  const RecordTally tally = measured_one_by_one(db);
+  write_max_report(expected, "db.dat", tally.maxima, tally.holders);
+  expected.close();
+  for (std::size_t transfer :
+       {kFileBlockSize, std::size_t{65}, std::size_t{1000}, std::size_t{4093}}) {
+    MemoryFileSystem memory;
+    memory.set_file("db.dat", db);
+    FaultInjectingFileSystem files(memory);
+    files.limit_transfers(transfer);
+    MemoryScreen screen;
+    ScriptedKeyboard keys("db.dat\rx");
+    Console console(screen, keys);
+    ASSERT_EQ(run_evaluator(console, files), 0);
+    EXPECT_EQ(memory.contents("MAX.DAT"), expected_files.contents("MAX.DAT")) << transfer;
+    EXPECT_GT(tally.count, 1000);
+  }
 }
 
 }  // namespace
