@@ -129,6 +129,29 @@ TEST(EvaluatorFlow, FinalScreenThenCleanEnd) {
   EXPECT_EQ(flow.files.contents("OUT.DAT"), kTwoRecords);
 }
 
+// Which operation of a fault-free evaluator run on `db` is its `nth` read,
+// with transfers cut to `transfer_limit` bytes (0: whole).
+std::uint64_t nth_read_of(const std::string& db, int nth, std::size_t transfer_limit) {
+  MemoryFileSystem memory;
+  memory.set_file("db", db);
+  FaultInjectingFileSystem counting(memory);
+  if (transfer_limit > 0) counting.limit_transfers(transfer_limit);
+  MemoryScreen screen;
+  ScriptedKeyboard keys;
+  keys.type("db\rx");
+  Console console(screen, keys);
+  EXPECT_EQ(run_evaluator(console, counting), 0);
+  int reads = 0;
+  for (std::size_t k = 0; k < counting.events().size(); ++k) {
+    const FileEvent& event = counting.events()[k];
+    if (event.operation == FileOperation::kRead && event.name == "db" && ++reads == nth) {
+      return k + 1;
+    }
+  }
+  ADD_FAILURE() << "the run makes fewer than " << nth << " reads";
+  return 0;
+}
+
 // The progress comes before the read: a read that fails in the middle of a
 // record leaves that record's number on the screen.
 TEST(EvaluatorFailures, AFailedReadLeavesThatRecordsNumberShown) {
@@ -139,26 +162,7 @@ TEST(EvaluatorFailures, AFailedReadLeavesThatRecordsNumberShown) {
     // Reads of 50 bytes: the first record takes two, the second starts in
     // the second and ends in the third.
     files.limit_transfers(50);
-    std::uint64_t reads = 0;
-    {
-      // Which operation is that read, in a run without the fault.
-      MemoryFileSystem memory;
-      memory.set_file("db", kTwoRecords);
-      FaultInjectingFileSystem counting(memory);
-      counting.limit_transfers(50);
-      MemoryScreen screen;
-      ScriptedKeyboard keys;
-      keys.type("db\rx");
-      Console console(screen, keys);
-      ASSERT_EQ(run_evaluator(console, counting), 0);
-      for (std::size_t k = 0; k < counting.events().size(); ++k) {
-        const FileEvent& event = counting.events()[k];
-        if (event.operation == FileOperation::kRead && event.name == "db" &&
-            ++reads == static_cast<std::uint64_t>(failing_read)) {
-          files.fail_operation(k + 1, EIO);
-        }
-      }
-    }
+    files.fail_operation(nth_read_of(kTwoRecords, failing_read, 50), EIO);
     flow.keys.type("db\rx");
     EXPECT_EQ(run_evaluator(flow.console, files), 100);
     EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER    " +
@@ -191,23 +195,7 @@ TEST(EvaluatorFailures, AFailedReadInALongFileLeavesThatRecordsNumberShown) {
     Flow flow;
     flow.files.set_file("db", db);
     FaultInjectingFileSystem files(flow.files);
-    std::size_t reads = 0;
-    {
-      MemoryFileSystem memory;
-      memory.set_file("db", db);
-      FaultInjectingFileSystem counting(memory);
-      MemoryScreen screen;
-      ScriptedKeyboard keys;
-      keys.type("db\rx");
-      Console console(screen, keys);
-      ASSERT_EQ(run_evaluator(console, counting), 0);
-      for (std::size_t k = 0; k < counting.events().size(); ++k) {
-        const FileEvent& event = counting.events()[k];
-        if (event.operation == FileOperation::kRead && event.name == "db" && ++reads == 2) {
-          files.fail_operation(k + 1, EIO);
-        }
-      }
-    }
+    files.fail_operation(nth_read_of(db, 2, 0), EIO);
     flow.keys.type("db\rx");
     EXPECT_EQ(run_evaluator(flow.console, files), 100);
     EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER  " +
