@@ -84,10 +84,13 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0.005, run_seconds * 1.2);
+  std::uniform_real_distribution<double> moment(0.001, run_seconds * 1.2);
   int stopped = 0;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    for (int i = 0; i < 5; ++i) {
+    // Five moments, and more while none of them came before the end: a
+    // fast run can be over before most of them.
+    const int stopped_before = stopped;
+    for (int i = 0; i < 5 || (stopped == stopped_before && i < 50); ++i) {
       write_file(output, earlier);
       std::filesystem::remove("temp1.dat");
       const std::string earlier_print = fingerprint(output);
@@ -120,8 +123,9 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
       }
       EXPECT_EQ(temporaries_in("."), std::vector<std::string>{});
     }
+    EXPECT_GT(stopped, stopped_before)
+        << "no signal " << signal_number << " came before the end of a run";
   }
-  EXPECT_GT(stopped, 0) << "no signal came before the end of a run";
 }
 
 TEST(InterruptedRuns, SignalsAtRandomPointsLeaveTheEarlierOrTheWholeNewFile) {

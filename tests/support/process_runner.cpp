@@ -179,7 +179,9 @@ ProcessResult run_process(const ProcessCommand& command) {
         signalled = true;
       }
     }
-    int left = milliseconds_left(deadline, 5);
+    // A signal due at a moment is sent within a millisecond of it.
+    const bool timed_signal = command.signal_after.count() > 0 && !signalled && !reaped;
+    int left = milliseconds_left(deadline, timed_signal ? 1 : 5);
     if (left == 0 && !reaped) {
       ::kill(child, SIGKILL);
       int wait_status = 0;
