@@ -44,6 +44,16 @@ std::string run_command(const std::string& command) {
   return output;
 }
 
+// Runs `script` in the sqlite3 shell on an empty database; what it prints,
+// and anything it says about a row with too few or too many columns.
+std::string run_sqlite(const std::string& script) {
+  {
+    std::ofstream file("import.sql");
+    file << script;
+  }
+  return run_command("sqlite3 -batch -bail :memory: < import.sql 2>&1");
+}
+
 TEST(DatabaseImport, SampleBibliographyLoadsIntoSqlite) {
   if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) {
     GTEST_SKIP() << "the sqlite3 shell is not installed";
@@ -73,22 +83,17 @@ TEST(DatabaseImport, SampleBibliographyLoadsIntoSqlite) {
     ASSERT_TRUE(fs::exists("REFS.CSV"));
     EXPECT_FALSE(fs::exists("temp1.dat"));
 
-    {
-      std::ofstream script("import.sql");
-      script << "CREATE TABLE refs(author TEXT, year TEXT, title1 TEXT, title2 TEXT, citation "
-                "TEXT);\n"
-                ".mode csv\n"
-                ".import REFS.CSV refs\n"
-                ".mode quote\n"
-                "SELECT count(*) FROM refs;\n"
-                "SELECT count(*) FROM refs WHERE author IS NULL OR year IS NULL OR title1 IS NULL"
-                " OR title2 IS NULL OR citation IS NULL;\n"
-                "SELECT * FROM refs WHERE rowid IN (1, 3, 4, 5, 7, 25) ORDER BY rowid;\n"
-                "SELECT year FROM refs ORDER BY rowid;\n";
-    }
-    // Anything sqlite3 says about a row with too few or too many columns
-    // comes out here too.
-    std::string output = run_command("sqlite3 -batch -bail :memory: < import.sql 2>&1");
+    std::string output = run_sqlite(
+        "CREATE TABLE refs(author TEXT, year TEXT, title1 TEXT, title2 TEXT, citation "
+        "TEXT);\n"
+        ".mode csv\n"
+        ".import REFS.CSV refs\n"
+        ".mode quote\n"
+        "SELECT count(*) FROM refs;\n"
+        "SELECT count(*) FROM refs WHERE author IS NULL OR year IS NULL OR title1 IS NULL"
+        " OR title2 IS NULL OR citation IS NULL;\n"
+        "SELECT * FROM refs WHERE rowid IN (1, 3, 4, 5, 7, 25) ORDER BY rowid;\n"
+        "SELECT year FROM refs ORDER BY rowid;\n");
 
     const std::vector<std::string> expected{
         "36",
@@ -150,15 +155,12 @@ TEST(DatabaseImport, QuotesSurviveTheImport) {
     Console console(screen, keys);
     PosixFileSystem files;
     ASSERT_EQ(run_converter(console, files, limit), 0) << screen.text();
-    {
-      std::ofstream script("import.sql");
-      script << "create table refs(author, year, title1, title2, citation);\n"
-                ".mode csv\n"
-                ".import QUOTES.CSV refs\n"
-                ".mode quote\n"
-                "select * from refs order by rowid;\n";
-    }
-    std::string output = run_command("sqlite3 -batch -bail :memory: < import.sql 2>&1");
+    std::string output = run_sqlite(
+        "create table refs(author, year, title1, title2, citation);\n"
+        ".mode csv\n"
+        ".import QUOTES.CSV refs\n"
+        ".mode quote\n"
+        "select * from refs order by rowid;\n");
     const std::vector<std::string> expected{
         "'Velliner, A.','1990','The \"Big One\" of the basin',' ','Notes 4.'",
         "'Orsk, K.','1987','',' ','\"Water\", \"tables\" and \"wells\".'",
