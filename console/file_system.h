@@ -21,6 +21,9 @@ class RawFile {
   virtual int sync() = 0;
   // Returns 0 or an errno. The file is released either way.
   virtual int close() = 0;
+  // A regular file: a read never waits for a writer, and reading it ahead
+  // takes nothing from anyone else.
+  virtual bool regular() const = 0;
 };
 
 // Held while it lives; the system also drops it when the process dies.

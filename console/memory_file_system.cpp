@@ -31,6 +31,8 @@ class MemoryFile : public RawFile {
     return static_cast<long>(size);
   }
 
+  bool regular() const override { return true; }
+
   int sync() override {
     if (!data_) return EBADF;
     data_->synced = true;

@@ -61,6 +61,11 @@ class PosixFile : public RawFile {
     return 0;
   }
 
+  bool regular() const override {
+    struct stat info;
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  }
+
   int close() override {
     finish_flushing();
     int fd = fd_;

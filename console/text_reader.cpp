@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "console/run_error.h"
-
 // The one-pass searches: 16 bytes at a time on every x86-64 processor, 32
 // where it has AVX2, chosen when the program runs.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -18,41 +16,19 @@
 namespace quillon {
 
 void TextReader::open(FileSystem& files, const std::string& name) {
-  name_ = name;
-  std::unique_ptr<RawFile> file;
-  int error = files.open_for_reading(name, file);
-  if (error != 0) fail(error, Operation::kOpen, name);
-  file_ = std::move(file);
+  blocks_.open(files, name);
   if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
   position_ = length_ = line_end_ = 0;
   search_ = fastest_line_end_search();
-  exhausted_ = false;
 }
 
-void TextReader::close() {
-  if (!file_) fail(EBADF, Operation::kClose, name_);
-  int error = file_->close();
-  file_.reset();
-  if (error != 0) fail(error, Operation::kClose, name_);
-}
+void TextReader::close() { blocks_.close(); }
 
 bool TextReader::refill() {
-  if (exhausted_) return false;
-  if (!file_) fail(EBADF, Operation::kRead, name_);
-  long got = file_->read(buffer_.get(), kFileBlockSize);
-  if (got < 0) fail(static_cast<int>(-got), Operation::kRead, name_);
+  const std::string_view block = blocks_.read(buffer_.get());
   position_ = 0;
-  length_ = static_cast<std::size_t>(got);
-  if (got == 0) {
-    exhausted_ = true;
-    return false;
-  }
-  // Nothing behind a Ctrl-Z is ever read: end the text at it.
-  if (const void* stop = std::memchr(buffer_.get(), kCtrlZ, length_)) {
-    length_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
-    exhausted_ = true;
-    if (length_ == 0) return false;
-  }
+  length_ = line_end_ = block.size();
+  if (length_ == 0) return false;
   line_end_ = find_line_end(search_, buffer_.get(), 0, length_);
   return true;
 }

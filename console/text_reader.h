@@ -11,13 +11,12 @@
 #include <string_view>
 
 #include "console/file_system.h"
+#include "console/text_blocks.h"
 
 namespace quillon {
 
 inline constexpr char kCarriageReturn = 13;
 inline constexpr char kLineFeed = 10;
-inline constexpr char kCtrlZ = 26;
-inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 
 // Ways to find the next line end: two library searches (one for CR, one for
 // LF up to it), or one pass for both, 16 or 32 bytes at a time, where the
@@ -118,8 +117,7 @@ class TextReader {
     }
   }
 
-  std::unique_ptr<RawFile> file_;
-  std::string name_;
+  TextBlocks blocks_;
   std::unique_ptr<char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
@@ -127,7 +125,6 @@ class TextReader {
   // taken in several steps is searched only once.
   std::size_t line_end_ = 0;
   LineEndSearch search_ = LineEndSearch::kPortable;
-  bool exhausted_ = false;
 };
 
 }  // namespace quillon

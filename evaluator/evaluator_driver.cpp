@@ -1,5 +1,6 @@
 #include "evaluator/evaluator_driver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,10 +8,15 @@
 
 #include "console/dialogue.h"
 #include "console/program_run.h"
+#include "console/read_ahead.h"
 #include "console/replaced_output.h"
+#include "console/run_error.h"
+#include "console/text_blocks.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
+#include "evaluator/block_records.h"
 #include "evaluator/max_report.h"
+#include "evaluator/measuring_helper.h"
 #include "evaluator/record_fields.h"
 #include "evaluator/record_scanner.h"
 
@@ -24,14 +30,35 @@ constexpr ProgressDisplay kEvaluatingProgress{
     7, 43, "EVALUATING FIELD LENGTHS OF REFERENCES FOR DATABASE FILE",
     "EVALUATING REFERENCE NUMBER "};
 
+// A line that goes on from one block into the next: its first 1275
+// characters, and whether it holds any at all.
+class CrossingLine {
+ public:
+  void add(std::string_view piece) {
+    const std::size_t room = kept_.size() - kept_length_;
+    const std::size_t taken = std::min(room, piece.size());
+    std::copy_n(piece.data(), taken, kept_.data() + kept_length_);
+    kept_length_ += taken;
+  }
+  bool empty() const { return kept_length_ == 0; }
+  std::string_view record() const { return std::string_view(kept_.data(), kept_length_); }
+  void clear() { kept_length_ = 0; }
+
+ private:
+  RecordBuffer kept_;
+  std::size_t kept_length_ = 0;
+};
+
 // Everything the run holds from start to end.
 struct EvaluatorState {
-  TextReader database;
+  TextBlocks database;
   ReplacedOutput report;
   std::string input_name;
   RecordTally tally;
-  // A record that does not lie whole in the reader's block.
-  RecordBuffer spill;
+  ReadAhead blocks{database};
+  CrossingLine crossing;
+  // Behind the blocks it measures: it ends before they go.
+  MeasuringHelper helper;
 };
 
 void show_welcome(Console& console) {
@@ -64,30 +91,72 @@ void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
   state.report.create(files, kReportName, ReplacedOutput::Links::kReplace);
 }
 
-// The end-of-text test before each record. It passes over empty lines, so
-// that empty lines at the end of the file count no reference and the record
-// reader never has to wait for a line that is not there.
-bool another_record(TextReader& database) {
-  while (database.at_line_end()) {
-    if (database.at_end()) return false;
-    database.skip_line();
+// Counts the records of a block behind those before it: first the line
+// that its head ends, then the lines whole in it; its tail begins the next
+// crossing line.
+void take_block(EvaluatorState& state, std::string_view block, const BlockRecords& records) {
+  if (!records.has_line_end) {
+    state.crossing.add(block);
+    return;
   }
-  return true;
+  state.crossing.add(block.substr(0, records.head_length));
+  if (!state.crossing.empty()) {
+    FieldLengths lengths{};
+    measure_fields(state.crossing.record(), lengths);
+    state.tally.take(lengths);
+  }
+  state.crossing.clear();
+  state.tally.take_all(records.tally);
+  state.crossing.add(block.substr(records.tail_start));
 }
 
-// The records that lie whole in the reader's block, measured where they
-// lie; false when the next record is not one of them. Nothing here reads
-// the file, so showing the last record's number once afterwards leaves the
-// screen as a number shown before each record would.
-bool measure_block(Console& console, EvaluatorState& state) {
-  const std::int64_t before = state.tally.count;
-  const std::size_t taken =
-      measure_records(state.database.buffered(), state.database.search(), state.tally);
-  if (taken == 0) return false;
-  state.database.pass(taken);
-  if (before == 0) show_progress(console, kEvaluatingProgress, 1);
-  if (state.tally.count > 1) show_progress(console, kEvaluatingProgress, state.tally.count);
-  return true;
+void show_count(Console& console, std::int64_t before, std::int64_t count) {
+  if (before == 0 && count > 0) show_progress(console, kEvaluatingProgress, 1);
+  if (count > 1) show_progress(console, kEvaluatingProgress, count);
+}
+
+// Reads the next block. A read that fails leaves on the screen the number of
+// the record it was reading: the crossing line's, or the last one's when
+// the blocks counted so far end with a whole line. `pending` is a block
+// still with the helper, counted first.
+std::string_view read_block(Console& console, EvaluatorState& state,
+                            std::string_view pending = {}) {
+  try {
+    return state.blocks.next();
+  } catch (const RunError&) {
+    const std::int64_t before = state.tally.count;
+    if (!pending.empty()) take_block(state, pending, state.helper.result());
+    show_count(console, before, state.tally.count + (state.crossing.empty() ? 0 : 1));
+    throw;
+  }
+}
+
+// The records of the file, two blocks at a time: the helper measures the
+// first while this thread reads and measures the second; they are counted
+// in the order of the file.
+void measure_file(Console& console, EvaluatorState& state) {
+  const LineEndSearch search = fastest_line_end_search();
+  for (;;) {
+    const std::string_view first = read_block(console, state);
+    if (first.empty()) break;
+    state.helper.start(first, search);
+    const std::string_view second = read_block(console, state, first);
+    const BlockRecords second_records = measure_block(second, search);
+    const std::int64_t before = state.tally.count;
+    take_block(state, first, state.helper.result());
+    take_block(state, second, second_records);
+    show_count(console, before, state.tally.count);
+    if (second.empty()) break;
+  }
+  // The text's last line, when no line end closes it.
+  if (!state.crossing.empty()) {
+    const std::int64_t before = state.tally.count;
+    FieldLengths lengths{};
+    measure_fields(state.crossing.record(), lengths);
+    state.tally.take(lengths);
+    state.crossing.clear();
+    show_count(console, before, state.tally.count);
+  }
 }
 
 void show_final_screen(Console& console, const EvaluatorState& state) {
@@ -99,7 +168,10 @@ void show_final_screen(Console& console, const EvaluatorState& state) {
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 
-void clean_up(EvaluatorState& state) { state.database.close(); }
+void clean_up(EvaluatorState& state) {
+  state.blocks.finish();
+  state.database.close();
+}
 
 int evaluate(Console& console, FileSystem& files) {
   EvaluatorState state;
@@ -108,16 +180,7 @@ int evaluate(Console& console, FileSystem& files) {
   set_up_files(console, files, state);
   console.clear_screen();
 
-  while (another_record(state.database)) {
-    if (measure_block(console, state)) continue;
-    // A record that may go on in the next block, one by one. Before the
-    // read: a read that fails leaves the number of the record it was
-    // reading on the screen.
-    show_progress(console, kEvaluatingProgress, state.tally.count + 1);
-    FieldLengths lengths{};
-    measure_fields(state.database.read_filled_line(state.spill), lengths);
-    state.tally.take(lengths);
-  }
+  measure_file(console, state);
 
   write_max_report(state.report.writer(), state.input_name, state.tally.maxima,
                    state.tally.holders);

@@ -45,6 +45,18 @@ struct RecordTally {
       }
     }
   }
+
+  // Counts the records of `later`, which come behind these, as take()
+  // would have counted them one by one.
+  void take_all(const RecordTally& later) {
+    for (std::size_t field = 0; field < kFieldCount; ++field) {
+      if (later.maxima[field] > maxima[field]) {
+        maxima[field] = later.maxima[field];
+        holders[field] = count + later.holders[field];
+      }
+    }
+    count += later.count;
+  }
 };
 
 // Measures, in order, the records of the lines that lie whole in `text`

@@ -27,6 +27,8 @@ class CountedFile : public RawFile {
     return inner_->sync();
   }
 
+  bool regular() const override { return inner_->regular(); }
+
   int close() override {
     // A failed close still releases the file, as a real one does.
     int injected = state_->begin(FileOperation::kClose, name_);
