@@ -13,9 +13,9 @@
 // the converter holds a lock on the working directory for the whole run and
 // creates its work file exclusively, and each output (the database file, the
 // report) is written under a temporary name, synced once and renamed onto its
-// name; as the programs do, its blocks are handed to the disk every megabyte
-// while it is written, so that the sync waits only for the rest. `passes`
-// writes the outputs in place and does none of that.
+// name, and the directory synced; as the programs do, its blocks are handed
+// to the disk every megabyte while it is written, so that the sync waits only
+// for the rest. `passes` writes the outputs in place and does none of that.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -103,13 +103,17 @@ void copy_pass(const char* from, int out, unsigned long long bytes, bool write_b
 }
 
 // One output pass: in place, or under a temporary name that is synced and
-// then renamed onto the output's name.
+// then renamed onto the output's name, the rename made to last by syncing
+// the directory.
 void output_pass(const char* from, unsigned long long bytes, bool safe) {
   int out = create(safe ? kOutputTemporary : kOutput, safe);
   copy_pass(from, out, bytes, safe);
   if (safe && ::fsync(out) != 0) die("fsync");
   if (::close(out) != 0) die("close");
-  if (safe && ::rename(kOutputTemporary, kOutput) != 0) die("rename");
+  if (!safe) return;
+  if (::rename(kOutputTemporary, kOutput) != 0) die("rename");
+  int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory < 0 || ::fsync(directory) != 0 || ::close(directory) != 0) die("directory sync");
 }
 
 int usage() {

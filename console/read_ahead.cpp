@@ -1,12 +1,17 @@
 #include "console/read_ahead.h"
 
+#include <algorithm>
+
 #include "console/helper_thread.h"
 
 namespace quillon {
 
 ReadAhead::ReadAhead(TextBlocks& blocks) : blocks_(blocks) {
-  for (Slot& slot : slots_)
-    slot.bytes = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  // Only the padding is cleared: the blocks are read into the rest.
+  for (Slot& slot : slots_) {
+    slot.bytes = std::make_unique_for_overwrite<char[]>(kFileBlockSize + kLineEndSearchPadding);
+    std::fill_n(slot.bytes.get() + kFileBlockSize, kLineEndSearchPadding, '\0');
+  }
 }
 
 std::string_view ReadAhead::next() {

@@ -372,8 +372,10 @@ TEST(RecordsOfABlock, WholeRunsAgreeWithOneRecordAtATime) {
   const RecordTally tally = measured_one_by_one(db);
   write_max_report(expected, "db.dat", tally.maxima, tally.holders);
   expected.close();
+  // Blocks of every size cut records, separators and CR LF pairs apart, and
+  // lines over 1275 characters across several blocks.
   for (std::size_t transfer :
-       {kFileBlockSize, std::size_t{65}, std::size_t{1000}, std::size_t{4093}}) {
+       {kFileBlockSize, std::size_t{7}, std::size_t{65}, std::size_t{1000}, std::size_t{4093}}) {
     MemoryFileSystem memory;
     memory.set_file("db.dat", db);
     FaultInjectingFileSystem files(memory);

@@ -1,0 +1,209 @@
+// The database file read in blocks ahead of the evaluation and measured a
+// block at a time: each block on its own gives the lines whole in it, and the
+// blocks come in the file's order with every failure where it was met.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/memory_file_system.h"
+#include "console/read_ahead.h"
+#include "console/run_error.h"
+#include "console/text_blocks.h"
+#include "console/text_reader.h"
+#include "evaluator/block_records.h"
+#include "evaluator/record_scanner.h"
+#include "tests/support/fault_injecting_file_system.h"
+
+namespace quillon {
+namespace {
+
+bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+
+// The block's lines between its first and last line end, measured one by
+// one as the record reader takes them.
+BlockRecords expected_records(std::string_view block) {
+  BlockRecords records;
+  std::size_t first = 0;
+  while (first < block.size() && !is_line_end(block[first])) ++first;
+  if (first == block.size()) return records;
+  records.has_line_end = true;
+  records.head_length = first;
+  std::size_t last = block.size();
+  while (!is_line_end(block[last - 1])) --last;
+  records.tail_start = last;
+  std::size_t start = first + 1;
+  while (start < last) {
+    std::size_t end = start;
+    while (!is_line_end(block[end])) ++end;
+    if (end > start) {
+      FieldLengths lengths{};
+      measure_fields(block.substr(start, std::min(end - start, kRecordLength)), lengths);
+      records.tally.take(lengths);
+    }
+    start = end + 1;
+  }
+  return records;
+}
+
+void expect_measured_like_one_by_one(const std::string& block, const std::string& what) {
+  // The searches may load behind the block.
+  const std::string memory = block + std::string(kLineEndSearchPadding, '"');
+  for (LineEndSearch search :
+       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
+    if (!line_end_search_available(search)) continue;
+    const BlockRecords got = measure_block(std::string_view(memory.data(), block.size()), search);
+    const BlockRecords want = expected_records(block);
+    ASSERT_EQ(got.has_line_end, want.has_line_end) << what;
+    if (!want.has_line_end) continue;
+    EXPECT_EQ(got.head_length, want.head_length) << what;
+    EXPECT_EQ(got.tail_start, want.tail_start) << what;
+    EXPECT_EQ(got.tally.count, want.tally.count) << what;
+    EXPECT_EQ(got.tally.maxima, want.tally.maxima) << what;
+    EXPECT_EQ(got.tally.holders, want.tally.holders) << what;
+  }
+}
+
+TEST(BlockRecords, HeadWholeLinesAndTail) {
+  const std::string record = "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"Journal 4: 1-10.\"";
+  const std::string long_line = "\"" + std::string(1400, 'L') + "\",\"x\"";
+  const std::vector<std::string> blocks = {
+      "",
+      "no line end at all",
+      "\r",
+      "\n" + record,
+      record + "\r",
+      "ab\",\"cd\r\n" + record + "\r\n" + record + "\r\n\",\"x",
+      "tail of a line\r" + record + "\n\n\r\n" + record + "\r\r" + record,
+      // A record right behind the first line end, and one cut by the end.
+      "\n" + record + "\r\n" + record.substr(0, 20),
+      // A CR at the end whose LF is in the next block.
+      record + "\r\n" + record + "\r",
+      // A line longer than a record, whole in the block.
+      "x\n" + long_line + "\r\n" + record + "\r\n",
+      "x\n" + long_line + long_line + long_line + "\n" + record + "\n" + record,
+  };
+  for (const std::string& block : blocks) expect_measured_like_one_by_one(block, block);
+}
+
+TEST(BlockRecords, RandomBlocks) {
+  std::mt19937 random(64);
+  const std::string alphabet = "\"\"\",,\r\n a";
+  const std::string record = "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"Journal 4: 1-10.\"";
+  for (int round = 0; round < 2000; ++round) {
+    std::string block;
+    const std::size_t size = random() % 3000;
+    while (block.size() < size) {
+      if (random() % 3 == 0) {
+        block += alphabet[random() % alphabet.size()];
+      } else {
+        block += record.substr(0, random() % (record.size() + 1));
+        block += random() % 2 ? "\r\n" : "\n";
+      }
+    }
+    expect_measured_like_one_by_one(block, "round " + std::to_string(round));
+  }
+}
+
+// The blocks as read ahead, joined, and how many reads the file saw.
+struct ReadBack {
+  std::string text;
+  int blocks = 0;
+  std::size_t reads = 0;
+};
+
+ReadBack read_back(FaultInjectingFileSystem& files, std::size_t blocks_before_finish = SIZE_MAX) {
+  ReadBack back;
+  TextBlocks blocks;
+  blocks.open(files, "db");
+  {
+    ReadAhead ahead(blocks);
+    // The blocks still held, each with a copy of what it held when taken.
+    std::vector<std::pair<std::string_view, std::string>> held;
+    for (std::size_t taken = 0; taken < blocks_before_finish; ++taken) {
+      for (const auto& [block, copy] : held) EXPECT_EQ(block, copy) << "block " << taken;
+      const std::string_view block = ahead.next();
+      if (block.empty()) break;
+      back.text += block;
+      ++back.blocks;
+      held.emplace_back(block, std::string(block));
+      if (held.size() > ReadAhead::kBlocksHeld) held.erase(held.begin());
+    }
+    ahead.finish();
+  }
+  for (const FileEvent& event : files.events()) {
+    if (event.operation == FileOperation::kRead) ++back.reads;
+  }
+  blocks.close();
+  return back;
+}
+
+TEST(ReadAhead, TheSameBlocksInTheSameOrder) {
+  std::string text;
+  for (int i = 0; text.size() < 5 * kFileBlockSize; ++i) text += std::to_string(i) + "\r\n";
+  for (std::size_t transfer : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
+    MemoryFileSystem memory;
+    memory.set_file("db", text);
+    FaultInjectingFileSystem files(memory);
+    files.limit_transfers(transfer);
+    const ReadBack back = read_back(files);
+    EXPECT_EQ(back.text, text) << transfer;
+    // Every read that brought bytes, and the one that found the end.
+    EXPECT_EQ(back.reads, static_cast<std::size_t>(back.blocks) + 1) << transfer;
+  }
+}
+
+TEST(ReadAhead, NothingIsReadBehindTheBlockWithACtrlZ) {
+  std::string text(3 * kFileBlockSize, 'a');
+  text[kFileBlockSize + 10] = kCtrlZ;
+  MemoryFileSystem memory;
+  memory.set_file("db", text);
+  FaultInjectingFileSystem files(memory);
+  const ReadBack back = read_back(files);
+  EXPECT_EQ(back.text, text.substr(0, kFileBlockSize + 10));
+  EXPECT_EQ(back.reads, 2u);
+}
+
+TEST(ReadAhead, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
+  const std::string text(6 * kFileBlockSize, 'a');
+  for (int failing = 1; failing <= 4; ++failing) {
+    MemoryFileSystem memory;
+    memory.set_file("db", text);
+    FaultInjectingFileSystem files(memory);
+    // The open is the first operation, the reads follow.
+    files.fail_operation(static_cast<std::uint64_t>(failing) + 1, EIO);
+    TextBlocks blocks;
+    blocks.open(files, "db");
+    ReadAhead ahead(blocks);
+    int whole = 0;
+    try {
+      while (!ahead.next().empty()) ++whole;
+      ADD_FAILURE() << "the failed read went unreported";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, 100);
+      EXPECT_EQ(error.place, "reading db");
+    }
+    EXPECT_EQ(whole, failing - 1);
+    ahead.finish();
+    EXPECT_EQ(files.operations_after_fault(), 0u);
+  }
+}
+
+TEST(ReadAhead, FinishesWhileTheReaderWaitsForRoom) {
+  const std::string text(40 * kFileBlockSize, 'a');
+  MemoryFileSystem memory;
+  memory.set_file("db", text);
+  FaultInjectingFileSystem files(memory);
+  const ReadBack back = read_back(files, 1);
+  EXPECT_EQ(back.blocks, 1);
+  // Only a few blocks ahead of the one taken.
+  EXPECT_LE(back.reads, 8u);
+}
+
+}  // namespace
+}  // namespace quillon
