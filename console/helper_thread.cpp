@@ -31,26 +31,37 @@ void relax() {
 #endif
 }
 
-// The processors of the process but the one this thread runs on now.
-bool other_processors(cpu_set_t& others) {
-  if (::sched_getaffinity(0, sizeof others, &others) != 0) return false;
-  const int here = ::sched_getcpu();
-  if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(static_cast<std::size_t>(here), &others);
-  return CPU_COUNT(&others) > 0;
-}
-
 }  // namespace
 
-bool start_helper_thread(std::thread& thread, std::function<void()> work) {
-  cpu_set_t others;
-  if (!other_processors(others)) return false;
+HelperProcessors::HelperProcessors() {
+  CPU_ZERO(&others_);
+  if (::pthread_getaffinity_np(::pthread_self(), sizeof previous_, &previous_) != 0) return;
+  const int here = ::sched_getcpu();
+  if (here < 0 || here >= CPU_SETSIZE || CPU_COUNT(&previous_) < 2) return;
+  const auto processor = static_cast<std::size_t>(here);
+  others_ = previous_;
+  CPU_CLR(processor, &others_);
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(processor, &only);
+  held_ = CPU_COUNT(&others_) > 0 &&
+          ::pthread_setaffinity_np(::pthread_self(), sizeof only, &only) == 0;
+}
+
+HelperProcessors::~HelperProcessors() {
+  if (held_) ::pthread_setaffinity_np(::pthread_self(), sizeof previous_, &previous_);
+}
+
+bool start_helper_thread(std::thread& thread, std::function<void()> work,
+                         const HelperProcessors& processors) {
+  if (!processors.any()) return false;
   sigset_t all, previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
   bool started = true;
   try {
     thread = std::thread(std::move(work));
-    ::pthread_setaffinity_np(thread.native_handle(), sizeof others, &others);
+    ::pthread_setaffinity_np(thread.native_handle(), sizeof processors.set(), &processors.set());
   } catch (const std::system_error&) {
     started = false;
   }

@@ -1,9 +1,12 @@
 // Threads that work beside the program's own, handing it work every few
 // tens of microseconds: started with every signal blocked (the handlers run
-// on the program's thread) and kept off the processor the program's thread
-// runs on, since the system tends to wake a thread where it was woken from
-// and the two would then take turns on one processor.
+// on the program's thread) and on processors apart from the program's
+// thread. Left to itself the system tends to wake a thread where it was
+// woken from, or to move the program's thread onto a helper's processor, and
+// the two then take turns on one processor.
 #pragma once
+
+#include <sched.h>
 
 #include <atomic>
 #include <cstdint>
@@ -12,10 +15,31 @@
 
 namespace quillon {
 
-// Starts `work` on `thread`. False, with nothing started, when the process
-// has no other processor to give it or no thread can be had: the caller
-// then does the work itself.
-bool start_helper_thread(std::thread& thread, std::function<void()> work);
+// The processors for helpers: those the program's thread may run on, but
+// the one it runs on when this is made. While this lives the program's
+// thread stays on that one; afterwards it may run anywhere it could before.
+class HelperProcessors {
+ public:
+  HelperProcessors();
+  ~HelperProcessors();
+  HelperProcessors(const HelperProcessors&) = delete;
+  HelperProcessors& operator=(const HelperProcessors&) = delete;
+
+  // False with a single processor: the program's thread then does all.
+  bool any() const { return held_; }
+  const cpu_set_t& set() const { return others_; }
+
+ private:
+  cpu_set_t previous_;
+  cpu_set_t others_;
+  bool held_ = false;
+};
+
+// Starts `work` on `thread`, on `processors`. False, with nothing started,
+// when there are none or no thread can be had: the caller then does the
+// work itself.
+bool start_helper_thread(std::thread& thread, std::function<void()> work,
+                         const HelperProcessors& processors);
 
 // Waits until `value` is no longer `old` and returns what it is now. Waits
 // awake for a while first: waking a sleeping thread can take longer than

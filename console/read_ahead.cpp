@@ -6,7 +6,8 @@
 
 namespace quillon {
 
-ReadAhead::ReadAhead(TextBlocks& blocks) : blocks_(blocks) {
+ReadAhead::ReadAhead(TextBlocks& blocks, const HelperProcessors& processors)
+    : blocks_(blocks), processors_(processors) {
   // Only the padding is cleared: the blocks are read into the rest.
   for (Slot& slot : slots_) {
     slot.bytes = std::make_unique_for_overwrite<char[]>(kFileBlockSize + kLineEndSearchPadding);
@@ -18,7 +19,8 @@ std::string_view ReadAhead::next() {
   if (ended_) return {};
   if (!started_) {
     started_ = true;
-    alone_ = !blocks_.regular() || !start_helper_thread(thread_, [this] { work(); });
+    alone_ = !blocks_.regular() || !start_helper_thread(
+                                       thread_, [this] { work(); }, processors_);
   }
   const std::uint32_t number = taken_.load(std::memory_order_relaxed);
   if (alone_) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "console/helper_thread.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
@@ -24,8 +25,9 @@ class ReadAhead {
  public:
   // How many more blocks may be asked for while a block stays as it is.
   static constexpr std::uint32_t kBlocksHeld = 2;
-  // Reads from `blocks`, opened, which nothing else may use until finish().
-  explicit ReadAhead(TextBlocks& blocks);
+  // Reads from `blocks`, opened, which nothing else may use until finish(),
+  // with a helper on `processors`.
+  ReadAhead(TextBlocks& blocks, const HelperProcessors& processors);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { finish(); }
@@ -51,6 +53,7 @@ class ReadAhead {
   void work();
 
   TextBlocks& blocks_;
+  const HelperProcessors& processors_;
   std::array<Slot, kSlots> slots_;
   std::thread thread_;
   bool started_ = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/dialogue.h"
+#include "console/helper_thread.h"
 #include "console/program_run.h"
 #include "console/read_ahead.h"
 #include "console/replaced_output.h"
@@ -55,10 +56,7 @@ struct EvaluatorState {
   ReplacedOutput report;
   std::string input_name;
   RecordTally tally;
-  ReadAhead blocks{database};
   CrossingLine crossing;
-  // Behind the blocks it measures: it ends before they go.
-  MeasuringHelper helper;
 };
 
 void show_welcome(Console& console) {
@@ -115,17 +113,27 @@ void show_count(Console& console, std::int64_t before, std::int64_t count) {
   if (count > 1) show_progress(console, kEvaluatingProgress, count);
 }
 
+// The threads of the measuring: the program's own, a helper that reads the
+// blocks ahead and one that measures every other block.
+struct Measuring {
+  explicit Measuring(TextBlocks& database) : blocks(database, processors), helper(processors) {}
+  HelperProcessors processors;
+  ReadAhead blocks;
+  // Behind the blocks it measures: it ends before they go.
+  MeasuringHelper helper;
+};
+
 // Reads the next block. A read that fails leaves on the screen the number of
 // the record it was reading: the crossing line's, or the last one's when
 // the blocks counted so far end with a whole line. `pending` is a block
 // still with the helper, counted first.
-std::string_view read_block(Console& console, EvaluatorState& state,
+std::string_view read_block(Console& console, EvaluatorState& state, Measuring& measuring,
                             std::string_view pending = {}) {
   try {
-    return state.blocks.next();
+    return measuring.blocks.next();
   } catch (const RunError&) {
     const std::int64_t before = state.tally.count;
-    if (!pending.empty()) take_block(state, pending, state.helper.result());
+    if (!pending.empty()) take_block(state, pending, measuring.helper.result());
     show_count(console, before, state.tally.count + (state.crossing.empty() ? 0 : 1));
     throw;
   }
@@ -135,15 +143,16 @@ std::string_view read_block(Console& console, EvaluatorState& state,
 // first while this thread reads and measures the second; they are counted
 // in the order of the file.
 void measure_file(Console& console, EvaluatorState& state) {
+  Measuring measuring(state.database);
   const LineEndSearch search = fastest_line_end_search();
   for (;;) {
-    const std::string_view first = read_block(console, state);
+    const std::string_view first = read_block(console, state, measuring);
     if (first.empty()) break;
-    state.helper.start(first, search);
-    const std::string_view second = read_block(console, state, first);
+    measuring.helper.start(first, search);
+    const std::string_view second = read_block(console, state, measuring, first);
     const BlockRecords second_records = measure_block(second, search);
     const std::int64_t before = state.tally.count;
-    take_block(state, first, state.helper.result());
+    take_block(state, first, measuring.helper.result());
     take_block(state, second, second_records);
     show_count(console, before, state.tally.count);
     if (second.empty()) break;
@@ -168,10 +177,7 @@ void show_final_screen(Console& console, const EvaluatorState& state) {
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 
-void clean_up(EvaluatorState& state) {
-  state.blocks.finish();
-  state.database.close();
-}
+void clean_up(EvaluatorState& state) { state.database.close(); }
 
 int evaluate(Console& console, FileSystem& files) {
   EvaluatorState state;

@@ -15,7 +15,9 @@ MeasuringHelper::~MeasuringHelper() {
 void MeasuringHelper::start(std::string_view block, LineEndSearch search) {
   block_ = block;
   search_ = search;
-  if (!thread_.joinable() && !alone_) alone_ = !start_helper_thread(thread_, [this] { work(); });
+  if (!thread_.joinable() && !alone_)
+    alone_ = !start_helper_thread(
+        thread_, [this] { work(); }, processors_);
   if (alone_) return;
   started_.fetch_add(1, std::memory_order_release);
   started_.notify_one();

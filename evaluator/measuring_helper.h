@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "console/helper_thread.h"
 #include "console/text_reader.h"
 #include "evaluator/block_records.h"
 
@@ -15,7 +16,7 @@ namespace quillon {
 
 class MeasuringHelper {
  public:
-  MeasuringHelper() = default;
+  explicit MeasuringHelper(const HelperProcessors& processors) : processors_(processors) {}
   MeasuringHelper(const MeasuringHelper&) = delete;
   MeasuringHelper& operator=(const MeasuringHelper&) = delete;
   // Waits for the block in hand, if any, and ends the thread.
@@ -29,6 +30,7 @@ class MeasuringHelper {
  private:
   void work();
 
+  const HelperProcessors& processors_;
   std::thread thread_;
   // No helper to be had: each block is measured when its result is asked for.
   bool alone_ = false;

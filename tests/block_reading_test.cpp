@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/helper_thread.h"
 #include "console/memory_file_system.h"
 #include "console/read_ahead.h"
 #include "console/run_error.h"
@@ -122,7 +123,8 @@ ReadBack read_back(FaultInjectingFileSystem& files, std::size_t blocks_before_fi
   TextBlocks blocks;
   blocks.open(files, "db");
   {
-    ReadAhead ahead(blocks);
+    const HelperProcessors processors;
+    ReadAhead ahead(blocks, processors);
     // The blocks still held, each with a copy of what it held when taken.
     std::vector<std::pair<std::string_view, std::string>> held;
     for (std::size_t taken = 0; taken < blocks_before_finish; ++taken) {
@@ -179,7 +181,8 @@ TEST(ReadAhead, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
     files.fail_operation(static_cast<std::uint64_t>(failing) + 1, EIO);
     TextBlocks blocks;
     blocks.open(files, "db");
-    ReadAhead ahead(blocks);
+    const HelperProcessors processors;
+    ReadAhead ahead(blocks, processors);
     int whole = 0;
     try {
       while (!ahead.next().empty()) ++whole;
