@@ -60,8 +60,13 @@ bool start_helper_thread(std::thread& thread, std::function<void()> work,
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
   bool started = true;
   try {
-    thread = std::thread(std::move(work));
-    ::pthread_setaffinity_np(thread.native_handle(), sizeof processors.set(), &processors.set());
+    // The helper moves itself: a thread that has already ended may no
+    // longer be told apart from the one that started it.
+    const cpu_set_t set = processors.set();
+    thread = std::thread([set, work = std::move(work)] {
+      ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+      work();
+    });
   } catch (const std::system_error&) {
     started = false;
   }

@@ -2,12 +2,15 @@
 // block at a time: each block on its own gives the lines whole in it, and the
 // blocks come in the file's order with every failure where it was met.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -206,6 +209,50 @@ TEST(ReadAhead, FinishesWhileTheReaderWaitsForRoom) {
   EXPECT_EQ(back.blocks, 1);
   // Only a few blocks ahead of the one taken.
   EXPECT_LE(back.reads, 8u);
+}
+
+int processors_of_this_thread() {
+  cpu_set_t set;
+  EXPECT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof set, &set), 0);
+  return CPU_COUNT(&set);
+}
+
+TEST(HelperProcessors, TheProgramsThreadKeepsOneWhileTheHelpersHaveTheRest) {
+  const int before = processors_of_this_thread();
+  {
+    const HelperProcessors processors;
+    if (before < 2) {
+      EXPECT_FALSE(processors.any());
+      std::thread thread;
+      EXPECT_FALSE(start_helper_thread(
+          thread, [] {}, processors));
+      return;
+    }
+    ASSERT_TRUE(processors.any());
+    EXPECT_EQ(processors_of_this_thread(), 1);
+    EXPECT_EQ(CPU_COUNT(&processors.set()), before - 1);
+    std::thread thread;
+    int helper_count = 0;
+    bool apart = false;
+    ASSERT_TRUE(start_helper_thread(
+        thread,
+        [&] {
+          cpu_set_t set;
+          ::pthread_getaffinity_np(::pthread_self(), sizeof set, &set);
+          helper_count = CPU_COUNT(&set);
+        },
+        processors));
+    thread.join();
+    cpu_set_t mine;
+    ::pthread_getaffinity_np(::pthread_self(), sizeof mine, &mine);
+    apart = true;
+    for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &mine) && CPU_ISSET(cpu, &processors.set())) apart = false;
+    }
+    EXPECT_TRUE(apart);
+    EXPECT_EQ(helper_count, before - 1);
+  }
+  EXPECT_EQ(processors_of_this_thread(), before);
 }
 
 }  // namespace
