@@ -33,19 +33,24 @@ void relax() {
 
 }  // namespace
 
-HelperProcessors::HelperProcessors() {
-  CPU_ZERO(&others_);
+HelperProcessors::HelperProcessors(std::size_t helpers) : shares_(helpers) {
+  for (cpu_set_t& share : shares_) CPU_ZERO(&share);
+  if (helpers == 0) return;
   if (::pthread_getaffinity_np(::pthread_self(), sizeof previous_, &previous_) != 0) return;
   const int here = ::sched_getcpu();
   if (here < 0 || here >= CPU_SETSIZE || CPU_COUNT(&previous_) < 2) return;
-  const auto processor = static_cast<std::size_t>(here);
-  others_ = previous_;
-  CPU_CLR(processor, &others_);
+  const auto own = static_cast<std::size_t>(here);
   cpu_set_t only;
   CPU_ZERO(&only);
-  CPU_SET(processor, &only);
-  held_ = CPU_COUNT(&others_) > 0 &&
-          ::pthread_setaffinity_np(::pthread_self(), sizeof only, &only) == 0;
+  CPU_SET(own, &only);
+  if (::pthread_setaffinity_np(::pthread_self(), sizeof only, &only) != 0) return;
+  held_ = true;
+  // Dealt in turn, so that each share has processors from all over.
+  std::size_t dealt = 0;
+  for (std::size_t processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (processor == own || !CPU_ISSET(processor, &previous_)) continue;
+    CPU_SET(processor, &shares_[dealt++ % helpers]);
+  }
 }
 
 HelperProcessors::~HelperProcessors() {
@@ -53,8 +58,8 @@ HelperProcessors::~HelperProcessors() {
 }
 
 bool start_helper_thread(std::thread& thread, std::function<void()> work,
-                         const HelperProcessors& processors) {
-  if (!processors.any()) return false;
+                         const cpu_set_t& processors) {
+  if (CPU_COUNT(&processors) == 0) return false;
   sigset_t all, previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
@@ -62,7 +67,7 @@ bool start_helper_thread(std::thread& thread, std::function<void()> work,
   try {
     // The helper moves itself: a thread that has already ended may no
     // longer be told apart from the one that started it.
-    const cpu_set_t set = processors.set();
+    const cpu_set_t set = processors;
     thread = std::thread([set, work = std::move(work)] {
       ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
       work();

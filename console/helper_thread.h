@@ -9,29 +9,33 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace quillon {
 
 // The processors for helpers: those the program's thread may run on, but
-// the one it runs on when this is made. While this lives the program's
-// thread stays on that one; afterwards it may run anywhere it could before.
+// the one it runs on when this is made, dealt out in shares that have no
+// processor in common, one share per helper, so that no two threads of the
+// program come to share a processor. While this lives the program's thread
+// stays on its one; afterwards it may run anywhere it could before.
 class HelperProcessors {
  public:
-  HelperProcessors();
+  explicit HelperProcessors(std::size_t helpers);
   ~HelperProcessors();
   HelperProcessors(const HelperProcessors&) = delete;
   HelperProcessors& operator=(const HelperProcessors&) = delete;
 
-  // False with a single processor: the program's thread then does all.
-  bool any() const { return held_; }
-  const cpu_set_t& set() const { return others_; }
+  // The processors of helper `helper`, counted from 0; none when there are
+  // too few, and that helper's work then falls to the program's thread.
+  const cpu_set_t& share(std::size_t helper) const { return shares_[helper]; }
 
  private:
   cpu_set_t previous_;
-  cpu_set_t others_;
+  std::vector<cpu_set_t> shares_;
   bool held_ = false;
 };
 
@@ -39,7 +43,7 @@ class HelperProcessors {
 // when there are none or no thread can be had: the caller then does the
 // work itself.
 bool start_helper_thread(std::thread& thread, std::function<void()> work,
-                         const HelperProcessors& processors);
+                         const cpu_set_t& processors);
 
 // Waits until `value` is no longer `old` and returns what it is now. Waits
 // awake for a while first: waking a sleeping thread can take longer than

@@ -6,7 +6,7 @@
 
 namespace quillon {
 
-ReadAhead::ReadAhead(TextBlocks& blocks, const HelperProcessors& processors)
+ReadAhead::ReadAhead(TextBlocks& blocks, const cpu_set_t& processors)
     : blocks_(blocks), processors_(processors) {
   // Only the padding is cleared: the blocks are read into the rest.
   for (Slot& slot : slots_) {

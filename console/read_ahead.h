@@ -27,7 +27,7 @@ class ReadAhead {
   static constexpr std::uint32_t kBlocksHeld = 2;
   // Reads from `blocks`, opened, which nothing else may use until finish(),
   // with a helper on `processors`.
-  ReadAhead(TextBlocks& blocks, const HelperProcessors& processors);
+  ReadAhead(TextBlocks& blocks, const cpu_set_t& processors);
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
   ~ReadAhead() { finish(); }
@@ -53,7 +53,7 @@ class ReadAhead {
   void work();
 
   TextBlocks& blocks_;
-  const HelperProcessors& processors_;
+  const cpu_set_t processors_;
   std::array<Slot, kSlots> slots_;
   std::thread thread_;
   bool started_ = false;

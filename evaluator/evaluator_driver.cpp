@@ -116,8 +116,9 @@ void show_count(Console& console, std::int64_t before, std::int64_t count) {
 // The threads of the measuring: the program's own, a helper that reads the
 // blocks ahead and one that measures every other block.
 struct Measuring {
-  explicit Measuring(TextBlocks& database) : blocks(database, processors), helper(processors) {}
-  HelperProcessors processors;
+  explicit Measuring(TextBlocks& database)
+      : blocks(database, processors.share(0)), helper(processors.share(1)) {}
+  HelperProcessors processors{2};
   ReadAhead blocks;
   // Behind the blocks it measures: it ends before they go.
   MeasuringHelper helper;

@@ -16,7 +16,8 @@ namespace quillon {
 
 class MeasuringHelper {
  public:
-  explicit MeasuringHelper(const HelperProcessors& processors) : processors_(processors) {}
+  // A helper on `processors`.
+  explicit MeasuringHelper(const cpu_set_t& processors) : processors_(processors) {}
   MeasuringHelper(const MeasuringHelper&) = delete;
   MeasuringHelper& operator=(const MeasuringHelper&) = delete;
   // Waits for the block in hand, if any, and ends the thread.
@@ -30,7 +31,7 @@ class MeasuringHelper {
  private:
   void work();
 
-  const HelperProcessors& processors_;
+  const cpu_set_t processors_;
   std::thread thread_;
   // No helper to be had: each block is measured when its result is asked for.
   bool alone_ = false;

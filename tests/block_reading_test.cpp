@@ -126,8 +126,8 @@ ReadBack read_back(FaultInjectingFileSystem& files, std::size_t blocks_before_fi
   TextBlocks blocks;
   blocks.open(files, "db");
   {
-    const HelperProcessors processors;
-    ReadAhead ahead(blocks, processors);
+    const HelperProcessors processors(1);
+    ReadAhead ahead(blocks, processors.share(0));
     // The blocks still held, each with a copy of what it held when taken.
     std::vector<std::pair<std::string_view, std::string>> held;
     for (std::size_t taken = 0; taken < blocks_before_finish; ++taken) {
@@ -184,8 +184,8 @@ TEST(ReadAhead, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
     files.fail_operation(static_cast<std::uint64_t>(failing) + 1, EIO);
     TextBlocks blocks;
     blocks.open(files, "db");
-    const HelperProcessors processors;
-    ReadAhead ahead(blocks, processors);
+    const HelperProcessors processors(1);
+    ReadAhead ahead(blocks, processors.share(0));
     int whole = 0;
     try {
       while (!ahead.next().empty()) ++whole;
@@ -217,40 +217,37 @@ int processors_of_this_thread() {
   return CPU_COUNT(&set);
 }
 
-TEST(HelperProcessors, TheProgramsThreadKeepsOneWhileTheHelpersHaveTheRest) {
+TEST(HelperProcessors, EachThreadOfTheProgramHasProcessorsOfItsOwn) {
   const int before = processors_of_this_thread();
   {
-    const HelperProcessors processors;
+    const HelperProcessors processors(2);
+    const cpu_set_t& reader = processors.share(0);
+    const cpu_set_t& measurer = processors.share(1);
+    std::thread thread;
     if (before < 2) {
-      EXPECT_FALSE(processors.any());
-      std::thread thread;
+      EXPECT_EQ(CPU_COUNT(&reader), 0);
       EXPECT_FALSE(start_helper_thread(
-          thread, [] {}, processors));
+          thread, [] {}, reader));
       return;
     }
-    ASSERT_TRUE(processors.any());
     EXPECT_EQ(processors_of_this_thread(), 1);
-    EXPECT_EQ(CPU_COUNT(&processors.set()), before - 1);
-    std::thread thread;
-    int helper_count = 0;
-    bool apart = false;
-    ASSERT_TRUE(start_helper_thread(
-        thread,
-        [&] {
-          cpu_set_t set;
-          ::pthread_getaffinity_np(::pthread_self(), sizeof set, &set);
-          helper_count = CPU_COUNT(&set);
-        },
-        processors));
-    thread.join();
+    // The others dealt out evenly; with two processors the second helper
+    // has none and its work stays with the program's thread.
+    EXPECT_EQ(CPU_COUNT(&reader), before / 2);
+    EXPECT_EQ(CPU_COUNT(&measurer), (before - 1) / 2);
     cpu_set_t mine;
     ::pthread_getaffinity_np(::pthread_self(), sizeof mine, &mine);
-    apart = true;
     for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &mine) && CPU_ISSET(cpu, &processors.set())) apart = false;
+      const int holders =
+          CPU_ISSET(cpu, &mine) + CPU_ISSET(cpu, &reader) + CPU_ISSET(cpu, &measurer);
+      EXPECT_LE(holders, 1) << "processor " << cpu;
     }
-    EXPECT_TRUE(apart);
-    EXPECT_EQ(helper_count, before - 1);
+    cpu_set_t helpers;
+    ASSERT_TRUE(start_helper_thread(
+        thread, [&] { ::pthread_getaffinity_np(::pthread_self(), sizeof helpers, &helpers); },
+        reader));
+    thread.join();
+    EXPECT_TRUE(CPU_EQUAL(&helpers, &reader));
   }
   EXPECT_EQ(processors_of_this_thread(), before);
 }
