@@ -79,15 +79,23 @@ bool start_helper_thread(std::thread& thread, std::function<void()> work,
   return started;
 }
 
+void AwakeWait::pause() {
+  if (++checks_ % kChecksBetweenYields == 0) {
+    std::this_thread::yield();
+  } else {
+    relax();
+  }
+}
+
 std::uint32_t wait_for_change(const std::atomic<std::uint32_t>& value, std::uint32_t old) {
   const auto until = std::chrono::steady_clock::now() + kAwakeTime;
+  AwakeWait awake;
   do {
     for (int check = 0; check < kChecksBetweenYields; ++check) {
       const std::uint32_t now = value.load(std::memory_order_acquire);
       if (now != old) return now;
-      relax();
+      awake.pause();
     }
-    std::this_thread::yield();
   } while (std::chrono::steady_clock::now() < until);
   value.wait(old, std::memory_order_acquire);
   return value.load(std::memory_order_acquire);

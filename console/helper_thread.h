@@ -45,6 +45,17 @@ class HelperProcessors {
 bool start_helper_thread(std::thread& thread, std::function<void()> work,
                          const cpu_set_t& processors);
 
+// Waiting awake for another thread, one check at a time: between checks a
+// pause, and now and then the processor given to any thread that waits for
+// it.
+class AwakeWait {
+ public:
+  void pause();
+
+ private:
+  int checks_ = 0;
+};
+
 // Waits until `value` is no longer `old` and returns what it is now. Waits
 // awake for a while first: waking a sleeping thread can take longer than
 // the work handed over.

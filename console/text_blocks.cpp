@@ -27,7 +27,11 @@ std::string_view TextBlocks::read(char* buffer) {
   if (exhausted_) return {};
   if (!file_) fail(EBADF, Operation::kRead, name_);
   long got = file_->read(buffer, kFileBlockSize);
-  if (got < 0) fail(static_cast<int>(-got), Operation::kRead, name_);
+  if (got < 0) {
+    // Nothing is read after a failed read.
+    exhausted_ = true;
+    fail(static_cast<int>(-got), Operation::kRead, name_);
+  }
   auto length = static_cast<std::size_t>(got);
   // Nothing behind a Ctrl-Z is ever read: end the text at it.
   if (const void* stop = std::memchr(buffer, kCtrlZ, length)) {

@@ -27,7 +27,7 @@ class TextBlocks {
 
   // Reads the next block into `buffer`, which holds kFileBlockSize bytes,
   // and returns its text: empty only at the end of text, after which
-  // nothing more is read.
+  // nothing more is read, as after a read that failed.
   std::string_view read(char* buffer);
 
   // A regular file is open: reading it ahead takes nothing from anyone.

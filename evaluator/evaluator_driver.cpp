@@ -7,17 +7,15 @@
 #include <string_view>
 
 #include "console/dialogue.h"
-#include "console/helper_thread.h"
 #include "console/program_run.h"
-#include "console/read_ahead.h"
 #include "console/replaced_output.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
+#include "evaluator/block_measuring.h"
 #include "evaluator/block_records.h"
 #include "evaluator/max_report.h"
-#include "evaluator/measuring_helper.h"
 #include "evaluator/record_fields.h"
 #include "evaluator/record_scanner.h"
 
@@ -92,20 +90,17 @@ void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
 // Counts the records of a block behind those before it: first the line
 // that its head ends, then the lines whole in it; its tail begins the next
 // crossing line.
-void take_block(EvaluatorState& state, std::string_view block, const BlockRecords& records) {
-  if (!records.has_line_end) {
-    state.crossing.add(block);
-    return;
-  }
-  state.crossing.add(block.substr(0, records.head_length));
+void take_block(EvaluatorState& state, const MeasuredBlock& block) {
+  state.crossing.add(block.head_text());
+  if (!block.records.has_line_end) return;
   if (!state.crossing.empty()) {
     FieldLengths lengths{};
     measure_fields(state.crossing.record(), lengths);
     state.tally.take(lengths);
   }
   state.crossing.clear();
-  state.tally.take_all(records.tally);
-  state.crossing.add(block.substr(records.tail_start));
+  state.tally.take_all(block.records.tally);
+  state.crossing.add(block.tail_text());
 }
 
 void show_count(Console& console, std::int64_t before, std::int64_t count) {
@@ -113,50 +108,25 @@ void show_count(Console& console, std::int64_t before, std::int64_t count) {
   if (count > 1) show_progress(console, kEvaluatingProgress, count);
 }
 
-// The threads of the measuring: the program's own, a helper that reads the
-// blocks ahead and one that measures every other block.
-struct Measuring {
-  explicit Measuring(TextBlocks& database)
-      : blocks(database, processors.share(0)), helper(processors.share(1)) {}
-  HelperProcessors processors{2};
-  ReadAhead blocks;
-  // Behind the blocks it measures: it ends before they go.
-  MeasuringHelper helper;
-};
-
-// Reads the next block. A read that fails leaves on the screen the number of
-// the record it was reading: the crossing line's, or the last one's when
-// the blocks counted so far end with a whole line. `pending` is a block
-// still with the helper, counted first.
-std::string_view read_block(Console& console, EvaluatorState& state, Measuring& measuring,
-                            std::string_view pending = {}) {
-  try {
-    return measuring.blocks.next();
-  } catch (const RunError&) {
-    const std::int64_t before = state.tally.count;
-    if (!pending.empty()) take_block(state, pending, measuring.helper.result());
-    show_count(console, before, state.tally.count + (state.crossing.empty() ? 0 : 1));
-    throw;
-  }
-}
-
-// The records of the file, two blocks at a time: the helper measures the
-// first while this thread reads and measures the second; they are counted
-// in the order of the file.
+// The records of the file, block by block in the file's order. A read that
+// fails leaves on the screen the number of the record it was reading: the
+// crossing line's, or the last one's when the blocks before end with a
+// whole line.
 void measure_file(Console& console, EvaluatorState& state) {
-  Measuring measuring(state.database);
-  const LineEndSearch search = fastest_line_end_search();
+  BlockMeasuring measuring(state.database, fastest_line_end_search());
   for (;;) {
-    const std::string_view first = read_block(console, state, measuring);
-    if (first.empty()) break;
-    measuring.helper.start(first, search);
-    const std::string_view second = read_block(console, state, measuring, first);
-    const BlockRecords second_records = measure_block(second, search);
+    const MeasuredBlock* block = nullptr;
+    try {
+      block = measuring.next();
+    } catch (const RunError&) {
+      const std::int64_t count = state.tally.count;
+      show_count(console, count, count + (state.crossing.empty() ? 0 : 1));
+      throw;
+    }
+    if (block == nullptr) break;
     const std::int64_t before = state.tally.count;
-    take_block(state, first, measuring.helper.result());
-    take_block(state, second, second_records);
+    take_block(state, *block);
     show_count(console, before, state.tally.count);
-    if (second.empty()) break;
   }
   // The text's last line, when no line end closes it.
   if (!state.crossing.empty()) {

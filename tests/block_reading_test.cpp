@@ -1,6 +1,6 @@
-// The database file read in blocks ahead of the evaluation and measured a
-// block at a time: each block on its own gives the lines whole in it, and the
-// blocks come in the file's order with every failure where it was met.
+// The database file measured a block at a time, by turns on several
+// threads: each block on its own gives the lines whole in it, and the blocks
+// come in the file's order with every failure where it was met.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -16,10 +16,10 @@
 
 #include "console/helper_thread.h"
 #include "console/memory_file_system.h"
-#include "console/read_ahead.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
+#include "evaluator/block_measuring.h"
 #include "evaluator/block_records.h"
 #include "evaluator/record_scanner.h"
 #include "tests/support/fault_injecting_file_system.h"
@@ -114,69 +114,71 @@ TEST(BlockRecords, RandomBlocks) {
   }
 }
 
-// The blocks as read ahead, joined, and how many reads the file saw.
-struct ReadBack {
-  std::string text;
-  int blocks = 0;
+std::size_t reads_of(const FaultInjectingFileSystem& files) {
   std::size_t reads = 0;
-};
-
-ReadBack read_back(FaultInjectingFileSystem& files, std::size_t blocks_before_finish = SIZE_MAX) {
-  ReadBack back;
-  TextBlocks blocks;
-  blocks.open(files, "db");
-  {
-    const HelperProcessors processors(1);
-    ReadAhead ahead(blocks, processors.share(0));
-    // The blocks still held, each with a copy of what it held when taken.
-    std::vector<std::pair<std::string_view, std::string>> held;
-    for (std::size_t taken = 0; taken < blocks_before_finish; ++taken) {
-      for (const auto& [block, copy] : held) EXPECT_EQ(block, copy) << "block " << taken;
-      const std::string_view block = ahead.next();
-      if (block.empty()) break;
-      back.text += block;
-      ++back.blocks;
-      held.emplace_back(block, std::string(block));
-      if (held.size() > ReadAhead::kBlocksHeld) held.erase(held.begin());
-    }
-    ahead.finish();
-  }
   for (const FileEvent& event : files.events()) {
-    if (event.operation == FileOperation::kRead) ++back.reads;
+    if (event.operation == FileOperation::kRead) ++reads;
   }
-  blocks.close();
-  return back;
+  return reads;
 }
 
-TEST(ReadAhead, TheSameBlocksInTheSameOrder) {
+TEST(BlockMeasuring, EachBlockInTheFilesOrderWithItsPieces) {
   std::string text;
-  for (int i = 0; text.size() < 5 * kFileBlockSize; ++i) text += std::to_string(i) + "\r\n";
-  for (std::size_t transfer : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
+  for (int i = 0; text.size() < 3000; ++i) {
+    text += "\"" + std::string(static_cast<std::size_t>(i % 97), 'a') + "\",\"" +
+            std::to_string(i) + (i % 3 ? "\"\r\n" : "\"\n");
+  }
+  for (std::size_t transfer : {std::size_t{1}, std::size_t{64}, std::size_t{700}}) {
     MemoryFileSystem memory;
     memory.set_file("db", text);
     FaultInjectingFileSystem files(memory);
     files.limit_transfers(transfer);
-    const ReadBack back = read_back(files);
-    EXPECT_EQ(back.text, text) << transfer;
+    TextBlocks blocks;
+    blocks.open(files, "db");
+    std::size_t at = 0;
+    {
+      BlockMeasuring measuring(blocks, fastest_line_end_search());
+      while (const MeasuredBlock* block = measuring.next()) {
+        ASSERT_LT(at, text.size());
+        const std::string piece = text.substr(at, transfer);
+        const BlockRecords want = expected_records(piece);
+        EXPECT_EQ(block->records.has_line_end, want.has_line_end) << at;
+        EXPECT_EQ(block->records.tally.count, want.tally.count) << at;
+        EXPECT_EQ(block->records.tally.maxima, want.tally.maxima) << at;
+        const std::string head = want.has_line_end ? piece.substr(0, want.head_length) : piece;
+        const std::string tail = want.has_line_end ? piece.substr(want.tail_start) : "";
+        EXPECT_EQ(block->head_text(), head.substr(0, kRecordLength)) << at;
+        EXPECT_EQ(block->tail_text(), tail.substr(0, kRecordLength)) << at;
+        at += piece.size();
+      }
+    }
+    EXPECT_EQ(at, text.size()) << transfer;
     // Every read that brought bytes, and the one that found the end.
-    EXPECT_EQ(back.reads, static_cast<std::size_t>(back.blocks) + 1) << transfer;
+    EXPECT_EQ(reads_of(files), (text.size() + transfer - 1) / transfer + 1) << transfer;
+    blocks.close();
   }
 }
 
-TEST(ReadAhead, NothingIsReadBehindTheBlockWithACtrlZ) {
-  std::string text(3 * kFileBlockSize, 'a');
+TEST(BlockMeasuring, NothingIsReadBehindTheBlockWithACtrlZ) {
+  std::string text(5 * kFileBlockSize, 'a');
   text[kFileBlockSize + 10] = kCtrlZ;
   MemoryFileSystem memory;
   memory.set_file("db", text);
   FaultInjectingFileSystem files(memory);
-  const ReadBack back = read_back(files);
-  EXPECT_EQ(back.text, text.substr(0, kFileBlockSize + 10));
-  EXPECT_EQ(back.reads, 2u);
+  TextBlocks blocks;
+  blocks.open(files, "db");
+  int handed = 0;
+  {
+    BlockMeasuring measuring(blocks, fastest_line_end_search());
+    while (measuring.next() != nullptr) ++handed;
+  }
+  EXPECT_EQ(handed, 2);
+  EXPECT_EQ(reads_of(files), 2u);
 }
 
-TEST(ReadAhead, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
-  const std::string text(6 * kFileBlockSize, 'a');
-  for (int failing = 1; failing <= 4; ++failing) {
+TEST(BlockMeasuring, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
+  const std::string text(8 * kFileBlockSize, 'a');
+  for (int failing = 1; failing <= 5; ++failing) {
     MemoryFileSystem memory;
     memory.set_file("db", text);
     FaultInjectingFileSystem files(memory);
@@ -184,31 +186,36 @@ TEST(ReadAhead, AFailedReadStopsTheRunAtItsBlockAndNothingIsReadAfterIt) {
     files.fail_operation(static_cast<std::uint64_t>(failing) + 1, EIO);
     TextBlocks blocks;
     blocks.open(files, "db");
-    const HelperProcessors processors(1);
-    ReadAhead ahead(blocks, processors.share(0));
-    int whole = 0;
-    try {
-      while (!ahead.next().empty()) ++whole;
-      ADD_FAILURE() << "the failed read went unreported";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.code, 100);
-      EXPECT_EQ(error.place, "reading db");
+    int handed = 0;
+    {
+      BlockMeasuring measuring(blocks, fastest_line_end_search());
+      try {
+        while (measuring.next() != nullptr) ++handed;
+        ADD_FAILURE() << "the failed read went unreported";
+      } catch (const RunError& error) {
+        EXPECT_EQ(error.code, 100);
+        EXPECT_EQ(error.place, "reading db");
+      }
     }
-    EXPECT_EQ(whole, failing - 1);
-    ahead.finish();
+    EXPECT_EQ(handed, failing - 1);
     EXPECT_EQ(files.operations_after_fault(), 0u);
   }
 }
 
-TEST(ReadAhead, FinishesWhileTheReaderWaitsForRoom) {
+TEST(BlockMeasuring, EndsWhileItsHelpersWait) {
   const std::string text(40 * kFileBlockSize, 'a');
   MemoryFileSystem memory;
   memory.set_file("db", text);
   FaultInjectingFileSystem files(memory);
-  const ReadBack back = read_back(files, 1);
-  EXPECT_EQ(back.blocks, 1);
-  // Only a few blocks ahead of the one taken.
-  EXPECT_LE(back.reads, 8u);
+  TextBlocks blocks;
+  blocks.open(files, "db");
+  {
+    BlockMeasuring measuring(blocks, fastest_line_end_search());
+    ASSERT_NE(measuring.next(), nullptr);
+  }
+  // Only the blocks there is room for were read.
+  EXPECT_LE(reads_of(files), 1 + 2 * (1 + BlockMeasuring::kHelpers));
+  blocks.close();
 }
 
 int processors_of_this_thread() {
