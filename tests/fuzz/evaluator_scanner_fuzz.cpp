@@ -14,6 +14,9 @@
 //   right, not overlapping) as one character;
 // - a maximum is raised only by a greater length, and its holder is the
 //   first record with it.
+// The run is made twice: with whole reads, and with every read cut to a few
+// bytes (1 to 61, from the input's length), so that the edges of the blocks,
+// which the evaluator measures on several threads, fall anywhere.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include "console/memory_screen.h"
 #include "evaluator/evaluator_driver.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/pause_watching_keyboard.h"
 
 namespace {
@@ -112,17 +116,20 @@ std::string report(const std::string& name, const Model& model) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillon;
   const std::string database(reinterpret_cast<const char*>(data), size);
-  MemoryFileSystem files;
-  files.set_file("db.dat", database);
-  MemoryScreen screen;
-  PauseWatchingKeyboard keys(screen, "db.dat\rx");
-  Console console(screen, keys);
-  FUZZ_CHECK(run_evaluator(console, files) == 0);
-
   const Model model = evaluate(database);
-  FUZZ_CHECK(files.contents("db.dat") == database);
-  FUZZ_CHECK(keys.shown().size() == 1);
-  FUZZ_CHECK(keys.shown().front() == model.records);
-  FUZZ_CHECK(files.contents("MAX.DAT") == report("db.dat", model));
+  for (std::size_t transfer : {std::size_t{0}, 1 + size % 61}) {
+    MemoryFileSystem memory;
+    memory.set_file("db.dat", database);
+    FaultInjectingFileSystem files(memory);
+    files.limit_transfers(transfer);
+    MemoryScreen screen;
+    PauseWatchingKeyboard keys(screen, "db.dat\rx");
+    Console console(screen, keys);
+    FUZZ_CHECK(run_evaluator(console, files) == 0);
+    FUZZ_CHECK(memory.contents("db.dat") == database);
+    FUZZ_CHECK(keys.shown().size() == 1);
+    FUZZ_CHECK(keys.shown().front() == model.records);
+    FUZZ_CHECK(memory.contents("MAX.DAT") == report("db.dat", model));
+  }
   return 0;
 }
