@@ -17,9 +17,8 @@ namespace quillon {
 
 namespace {
 
-// Waiting awake costs a processor: a while, and giving way to any thread
-// that waits for this processor (the other of the two, when the system put
-// both on one).
+// Waiting awake costs a processor: only a while, and giving way to any
+// thread that waits for this processor.
 constexpr auto kAwakeTime = std::chrono::microseconds(100);
 constexpr int kChecksBetweenYields = 32;
 

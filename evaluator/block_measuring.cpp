@@ -27,25 +27,26 @@ void wait_until_at_least(const std::atomic<std::uint32_t>& value, std::uint32_t 
 }  // namespace
 
 BlockMeasuring::BlockMeasuring(TextBlocks& blocks, LineEndSearch search)
-    : blocks_(blocks), search_(search), processors_(kHelpers) {
-  buffers_.push_back(block_buffer());
-  if (blocks_.regular()) {
-    for (std::size_t helper = 0; helper < kHelpers; ++helper) {
-      buffers_.push_back(block_buffer());
-      std::thread thread;
-      char* const buffer = buffers_.back().get();
-      const std::uint32_t turn = turns_;
-      if (!start_helper_thread(
-              thread, [this, turn, buffer] { work(turn, buffer); }, processors_.share(helper))) {
-        buffers_.pop_back();
-        continue;
-      }
-      helpers_.push_back(std::move(thread));
-      ++turns_;
+    : blocks_(blocks),
+      search_(search),
+      processors_(kHelpers),
+      // Each thread can have measured one block ahead of the one handed out.
+      slots_(2 * (1 + kHelpers)) {
+  // All memory first: nothing may fail once a helper runs.
+  for (std::size_t thread = 0; thread < 1 + kHelpers; ++thread) buffers_.push_back(block_buffer());
+  helpers_.reserve(kHelpers);
+  if (!blocks_.regular()) return;
+  for (std::size_t helper = 0; helper < kHelpers; ++helper) {
+    std::thread thread;
+    char* const buffer = buffers_[turns_].get();
+    const std::uint32_t turn = turns_;
+    if (!start_helper_thread(
+            thread, [this, turn, buffer] { work(turn, buffer); }, processors_.share(helper))) {
+      continue;
     }
+    helpers_.push_back(std::move(thread));
+    ++turns_;
   }
-  // Each thread can have measured one block ahead of the one handed out.
-  slots_ = std::vector<Slot>(2 * turns_);
 }
 
 BlockMeasuring::~BlockMeasuring() {
