@@ -86,18 +86,6 @@ class TextReader {
   // text, which it never waits past.
   std::string_view read_filled_line(std::span<char> spill);
 
-  // ---- The block as it lies, for a caller that takes many lines at once
-  // and moves on with pass(). The characters from the read position to the
-  // end of the block, loading the next block when none is left; empty only
-  // at the end of text. Valid until the reader is next used.
-  std::string_view buffered() {
-    if (position_ == length_ && !refill()) return {};
-    return std::string_view(buffer_.get() + position_, length_ - position_);
-  }
-  // The instructions this reader's searches use, chosen at open for the
-  // processor the program runs on.
-  LineEndSearch search() const { return search_; }
-
  private:
   // Loads the next block; false at the physical end of the file.
   bool refill();

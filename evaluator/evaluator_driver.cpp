@@ -87,18 +87,24 @@ void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
   state.report.create(files, kReportName, ReplacedOutput::Links::kReplace);
 }
 
-// Counts the records of a block behind those before it: first the line
-// that its head ends, then the lines whole in it; its tail begins the next
-// crossing line.
-void take_block(EvaluatorState& state, const MeasuredBlock& block) {
-  state.crossing.add(block.head_text());
-  if (!block.records.has_line_end) return;
+// The crossing line, once its line end has come or the text has ended, is
+// a record when it holds anything.
+void take_crossing_line(EvaluatorState& state) {
   if (!state.crossing.empty()) {
     FieldLengths lengths{};
     measure_fields(state.crossing.record(), lengths);
     state.tally.take(lengths);
   }
   state.crossing.clear();
+}
+
+// Counts the records of a block behind those before it: first the line
+// that its head ends, then the lines whole in it; its tail begins the next
+// crossing line.
+void take_block(EvaluatorState& state, const MeasuredBlock& block) {
+  state.crossing.add(block.head_text());
+  if (!block.records.has_line_end) return;
+  take_crossing_line(state);
   state.tally.take_all(block.records.tally);
   state.crossing.add(block.tail_text());
 }
@@ -129,14 +135,9 @@ void measure_file(Console& console, EvaluatorState& state) {
     show_count(console, before, state.tally.count);
   }
   // The text's last line, when no line end closes it.
-  if (!state.crossing.empty()) {
-    const std::int64_t before = state.tally.count;
-    FieldLengths lengths{};
-    measure_fields(state.crossing.record(), lengths);
-    state.tally.take(lengths);
-    state.crossing.clear();
-    show_count(console, before, state.tally.count);
-  }
+  const std::int64_t before = state.tally.count;
+  take_crossing_line(state);
+  show_count(console, before, state.tally.count);
 }
 
 void show_final_screen(Console& console, const EvaluatorState& state) {
