@@ -38,17 +38,20 @@ HelperProcessors::HelperProcessors(std::size_t helpers) : shares_(helpers) {
   if (::pthread_getaffinity_np(::pthread_self(), sizeof previous_, &previous_) != 0) return;
   const int here = ::sched_getcpu();
   if (here < 0 || here >= CPU_SETSIZE || CPU_COUNT(&previous_) < 2) return;
-  const auto own = static_cast<std::size_t>(here);
-  cpu_set_t only;
-  CPU_ZERO(&only);
-  CPU_SET(own, &only);
-  if (::pthread_setaffinity_np(::pthread_self(), sizeof only, &only) != 0) return;
-  held_ = true;
-  // Dealt in turn, so that each share has processors from all over.
+  // Dealt in turn from the processor this thread runs on, so that each
+  // share has processors from all over.
+  cpu_set_t own;
+  CPU_ZERO(&own);
   std::size_t dealt = 0;
-  for (std::size_t processor = 0; processor < CPU_SETSIZE; ++processor) {
-    if (processor == own || !CPU_ISSET(processor, &previous_)) continue;
-    CPU_SET(processor, &shares_[dealt++ % helpers]);
+  for (std::size_t step = 0; step < CPU_SETSIZE; ++step) {
+    const std::size_t processor = (static_cast<std::size_t>(here) + step) % CPU_SETSIZE;
+    if (!CPU_ISSET(processor, &previous_)) continue;
+    const std::size_t taker = dealt++ % (helpers + 1);
+    CPU_SET(processor, taker == 0 ? &own : &shares_[taker - 1]);
+  }
+  held_ = ::pthread_setaffinity_np(::pthread_self(), sizeof own, &own) == 0;
+  if (!held_) {
+    for (cpu_set_t& share : shares_) CPU_ZERO(&share);
   }
 }
 

@@ -17,11 +17,13 @@
 
 namespace quillon {
 
-// The processors for helpers: those the program's thread may run on, but
-// the one it runs on when this is made, dealt out in shares that have no
-// processor in common, one share per helper, so that no two threads of the
-// program come to share a processor. While this lives the program's thread
-// stays on its one; afterwards it may run anywhere it could before.
+// The processors the program's thread may run on, dealt out in shares that
+// have no processor in common: one for the program's thread (with the one
+// it runs on when this is made) and one per helper, so that no two threads
+// of the program come to share a processor, while each can still move
+// within its share when other work takes one. While this lives the
+// program's thread stays in its share; afterwards it may run anywhere it
+// could before.
 class HelperProcessors {
  public:
   explicit HelperProcessors(std::size_t helpers);

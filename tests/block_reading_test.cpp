@@ -218,36 +218,32 @@ TEST(BlockMeasuring, EndsWhileItsHelpersWait) {
   blocks.close();
 }
 
-int processors_of_this_thread() {
-  cpu_set_t set;
-  EXPECT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof set, &set), 0);
-  return CPU_COUNT(&set);
-}
-
 TEST(HelperProcessors, EachThreadOfTheProgramHasProcessorsOfItsOwn) {
-  const int before = processors_of_this_thread();
+  cpu_set_t before;
+  ASSERT_EQ(::pthread_getaffinity_np(::pthread_self(), sizeof before, &before), 0);
+  const int count = CPU_COUNT(&before);
   {
     const HelperProcessors processors(2);
     const cpu_set_t& reader = processors.share(0);
     const cpu_set_t& measurer = processors.share(1);
     std::thread thread;
-    if (before < 2) {
+    if (count < 2) {
       EXPECT_EQ(CPU_COUNT(&reader), 0);
       EXPECT_FALSE(start_helper_thread(
           thread, [] {}, reader));
       return;
     }
-    EXPECT_EQ(processors_of_this_thread(), 1);
-    // The others dealt out evenly; with two processors the second helper
-    // has none and its work stays with the program's thread.
-    EXPECT_EQ(CPU_COUNT(&reader), before / 2);
-    EXPECT_EQ(CPU_COUNT(&measurer), (before - 1) / 2);
+    // Dealt evenly: with two processors the second helper has none, and its
+    // work stays with the program's thread.
     cpu_set_t mine;
     ::pthread_getaffinity_np(::pthread_self(), sizeof mine, &mine);
+    EXPECT_EQ(CPU_COUNT(&mine), (count + 2) / 3);
+    EXPECT_EQ(CPU_COUNT(&reader), (count + 1) / 3);
+    EXPECT_EQ(CPU_COUNT(&measurer), count / 3);
     for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
       const int holders =
           CPU_ISSET(cpu, &mine) + CPU_ISSET(cpu, &reader) + CPU_ISSET(cpu, &measurer);
-      EXPECT_LE(holders, 1) << "processor " << cpu;
+      EXPECT_EQ(holders, CPU_ISSET(cpu, &before) ? 1 : 0) << "processor " << cpu;
     }
     cpu_set_t helpers;
     ASSERT_TRUE(start_helper_thread(
@@ -256,7 +252,9 @@ TEST(HelperProcessors, EachThreadOfTheProgramHasProcessorsOfItsOwn) {
     thread.join();
     EXPECT_TRUE(CPU_EQUAL(&helpers, &reader));
   }
-  EXPECT_EQ(processors_of_this_thread(), before);
+  cpu_set_t after;
+  ::pthread_getaffinity_np(::pthread_self(), sizeof after, &after);
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_real_distribution<double> moment(0.001, run_seconds * 1.2);
+  // Moments up to a little past the run's time; a run that ends before its
+  // signal shows how long runs take now, and later moments stay within it
+  // (the clean run may have met a busy machine).
+  double latest = run_seconds * 1.2;
   int stopped = 0;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     // Five moments, and more while none of them came before the end: a
@@ -96,7 +99,8 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
       const std::string earlier_print = fingerprint(output);
       ProcessCommand command = command_for(".", which, keys);
       command.signal = signal_number;
-      command.signal_after = std::chrono::duration<double>(moment(random));
+      command.signal_after = std::chrono::duration<double>(
+          std::uniform_real_distribution<double>(0.001, std::max(latest, 0.002))(random));
       SCOPED_TRACE("signal " + std::to_string(signal_number) + " after " +
                    std::to_string(command.signal_after.count()) + " s");
       ProcessResult result = run_process(command);
@@ -104,6 +108,7 @@ void stop_at_random_points(const char* which, const std::string& keys, const std
       const std::string now = fingerprint(output);
       if (result.end == ProcessEnd::exited(0)) {
         EXPECT_EQ(now, complete) << "the run ended before the signal";
+        latest = std::min(latest, result.seconds);
       } else {
         ++stopped;
         // Ctrl-C ends with 255; the others end the program by the signal.
