@@ -15,9 +15,14 @@
 
 namespace quillon {
 
+std::unique_ptr<char[]> make_block_buffer() {
+  // Cleared: the searches may look at bytes behind a short block.
+  return std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+}
+
 void TextReader::open(FileSystem& files, const std::string& name) {
   blocks_.open(files, name);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  if (!buffer_) buffer_ = make_block_buffer();
   position_ = length_ = line_end_ = 0;
   search_ = fastest_line_end_search();
 }

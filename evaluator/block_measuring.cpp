@@ -6,13 +6,6 @@ namespace quillon {
 
 namespace {
 
-std::unique_ptr<char[]> block_buffer() {
-  // Only the padding is cleared: the blocks are read into the rest.
-  auto buffer = std::make_unique_for_overwrite<char[]>(kFileBlockSize + kLineEndSearchPadding);
-  std::fill_n(buffer.get() + kFileBlockSize, kLineEndSearchPadding, '\0');
-  return buffer;
-}
-
 std::size_t keep(std::string_view piece, RecordBuffer& into) {
   const std::size_t length = std::min(piece.size(), into.size());
   std::copy_n(piece.data(), length, into.data());
@@ -33,7 +26,8 @@ BlockMeasuring::BlockMeasuring(TextBlocks& blocks, LineEndSearch search)
       // Each thread can have measured one block ahead of the one handed out.
       slots_(2 * (1 + kHelpers)) {
   // All memory first: nothing may fail once a helper runs.
-  for (std::size_t thread = 0; thread < 1 + kHelpers; ++thread) buffers_.push_back(block_buffer());
+  for (std::size_t thread = 0; thread < 1 + kHelpers; ++thread)
+    buffers_.push_back(make_block_buffer());
   helpers_.reserve(kHelpers);
   if (!blocks_.regular()) return;
   for (std::size_t helper = 0; helper < kHelpers; ++helper) {
