@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
+#include "converter/field_bounds.h"
 #include "tests/support/model_splitter.h"
 
 namespace quillon {
@@ -110,9 +112,10 @@ TEST(RecordWriter, WorkedExamplesInBothEditions) {
       // A colon straight before text loses none of it.
       {"Velliner, A. 1990, Gravels:Stream Notes 4. ",
        R"("Velliner, A.","1990","Gravels"," ","Stream Notes 4.")"},
-      // A colon before YEAR's comma ends YEAR, and the title is empty.
+      // A full stop behind the year ends it; the title runs to the end of
+      // its sentence, past a colon.
       {"Velliner, A. 1990. Gravels: Stream Notes, 4. ",
-       R"("Velliner, A.","1990. Gravels",""," ","Stream Notes, 4.")"},
+       R"("Velliner, A.","1990","Gravels: Stream Notes, 4"," "," ")"},
       // No blank before the year: the comma in front of it is dropped.
       {"Tarvo,1990, Lamps: Guild Notes 2. ", R"("Tarvo","1990","Lamps"," ","Guild Notes 2.")"},
       // A short author is still AUTHOR.
@@ -133,15 +136,15 @@ TEST(RecordWriter, YearsOfEveryCenturyAndNoUsableYear) {
       // No comma behind the year: YEAR takes the rest of the text.
       {"Velliner, A. 1990 Notes ", R"("Velliner, A.","1990 Notes",""," "," ")"},
       {"Velliner, A. 1990 Notes: J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
-      {"Velliner, A. 199 ", R"("Velliner, A.","199",""," "," ")"},
-      // A marker too near the end for a year: the text from the marker on is
-      // the title or the remainder.
-      {"Velliner, A. 19 ", R"("Velliner, A.","","19"," "," ")"},
-      {"Velliner, A. 19:Notes ", R"("Velliner, A.","","19"," ","Notes")"},
-      {"Orsk, K. 18: Notes ", R"("Orsk, K.","","18"," ","Notes")"},
-      // The same at the first place a colon counts (position 7).
-      {"Abc 19:Notes ", R"("Abc","","19"," ","Notes")"},
-      {"Abc 20: Notes, 1990 ", R"("Abc","","20"," ","Notes, 1990")"},
+      // Fewer than four digits are no year: the text is all title.
+      {"Velliner, A. 199 ", R"("","","Velliner, A. 199"," "," ")"},
+      {"Velliner, A. 19 ", R"("","","Velliner, A. 19"," "," ")"},
+      {"Velliner, A. 19:Notes ", R"("","","Velliner, A. 19"," ","Notes")"},
+      {"Orsk, K. 18: Notes ", R"("","","Orsk, K. 18"," ","Notes")"},
+      // The same at the first place a colon counts (position 7), also with
+      // a year behind that colon.
+      {"Abc 19:Notes ", R"("","","Abc 19"," ","Notes")"},
+      {"Abc 20: Notes, 1990 ", R"("","","Abc 20"," ","Notes, 1990")"},
   });
 }
 
@@ -155,9 +158,9 @@ TEST(RecordWriter, AuthorYearAndTitleBoundaries) {
       {"1990:a, T: C. ", R"("","1990:a","T"," ","C.")"},
       {"Orske: 1990, T: C. ", R"("Orske:","1990","T"," ","C.")"},
       {"Orskes: 1990, T: C. ", R"("","","Orskes"," ","1990, T: C.")"},
-      // Only the first marker counts, and YEAR's comma is sought from the
-      // marker's fifth character on.
-      {"Group 20, 1999, Notes: J 4. ", R"("Group","20, 1999","Notes"," ","J 4.")"},
+      // Only the first year counts, and YEAR's comma is sought from the
+      // year's fifth character on. Digits that are not a year are text.
+      {"Group 20, 1999, Notes: J 4. ", R"("Group 20","1999","Notes"," ","J 4.")"},
       {"Orsk, K. 1987, Digging 1990-1995: J 4. ",
        R"("Orsk, K.","1987","Digging 1990-1995"," ","J 4.")"},
       // A colon inside the author ends the title before any year is seen.
@@ -188,9 +191,9 @@ TEST(RecordWriter, YearEndsAtAColonBeforeItsComma) {
       {"Velliner, A. 1990 Notes  : J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
       {"Velliner, A. 1990:Notes 4. ", R"("Velliner, A.","1990",""," ","Notes 4.")"},
       {"Velliner, A. 1990:", R"("Velliner, A.","1990",""," ","")"},
-      // The colon is sought from the fourth character of the year on.
-      {"Velliner, A. 199: Notes 4. ", R"("Velliner, A.","199",""," ","Notes 4.")"},
-      {"Velliner, A. 199 : Notes 4. ", R"("Velliner, A.","199",""," ","Notes 4.")"},
+      // Without a four-digit year the colon ends the title of the whole text.
+      {"Velliner, A. 199: Notes 4. ", R"("","","Velliner, A. 199"," ","Notes 4.")"},
+      {"Velliner, A. 199 : Notes 4. ", R"("","","Velliner, A. 199 "," ","Notes 4.")"},
       {"Ul, 1990: Stones 3. ", R"("Ul","1990",""," ","Stones 3.")"},
       {"1990 ab: Notes, T: C. ", R"("","1990 ab",""," ","Notes, T: C.")"},
       {"1990 a: B, C. ", R"("","1990 a",""," ","B, C.")"},
@@ -524,6 +527,22 @@ bool is_subsequence(const std::string& part, const std::string& whole) {
   return true;
 }
 
+// The letters and digits of `text`, and every byte that is not ASCII but
+// those of the quotation marks “ ” ‘ ’.
+std::string word_characters(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
+        std::string_view("\x98\x99\x9C\x9D").find(text[i + 2]) != std::string_view::npos) {
+      i += 2;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (std::isalnum(byte) || byte >= 0x80) kept += text[i];
+  }
+  return kept;
+}
+
 // Checks one record against the reference text it was made of.
 void check_record(const std::string& text, const std::string& record) {
   SCOPED_TRACE("text [" + text + "]");
@@ -536,13 +555,26 @@ void check_record(const std::string& text, const std::string& record) {
     EXPECT_EQ(field.find('"'), std::string::npos) << record;
     written += non_blanks(field);
   }
-  std::string source = non_blanks(std::string_view(text).substr(0, kReferenceLength));
-  EXPECT_TRUE(covers(written, source)) << record;
-  // Only a colon inside YEAR's text makes CITATION repeat text; otherwise
-  // nothing is written that the text does not hold, in its order.
-  if (fields[1].find(':') == std::string::npos) {
-    EXPECT_TRUE(is_subsequence(written, source)) << record;
+  const std::string_view cut = std::string_view(text).substr(0, kReferenceLength);
+  std::string source = non_blanks(cut.substr(list_label_length(cut)));
+  if (find_field_bounds(cut).end != TitleEnd::kSentence) {
+    EXPECT_TRUE(covers(written, source)) << record;
+    // Only a colon inside YEAR's text makes CITATION repeat text; otherwise
+    // nothing is written that the text does not hold, in its order.
+    if (fields[1].find(':') == std::string::npos) {
+      EXPECT_TRUE(is_subsequence(written, source)) << record;
+    }
+    return;
   }
+  // The styles drop punctuation, brackets and a list label, but no letter
+  // or digit; a year behind the title is also left in CITATION.
+  const std::string words = word_characters(cut.substr(list_label_length(cut)));
+  const std::string without_year = word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
+  EXPECT_TRUE(word_characters(written) == words || without_year == words)
+      << record << "\n" << words << "\n" << without_year;
+  EXPECT_TRUE(is_subsequence(non_blanks(fields[0] + fields[2] + fields[3] + fields[4]), source))
+      << record;
+  EXPECT_NE(text.find(fields[1]), std::string::npos) << record;
 }
 
 // Random reference texts in the shape of intermediate lines: tokens that
@@ -555,13 +587,16 @@ class ReferenceMaker {
   // A reference as tokens; the text is the tokens joined by blanks.
   std::vector<std::string> tokens(int longest_word) {
     std::vector<std::string> list;
+    if (pick(0, 5) == 0)
+      list.push_back(pick(0, 1) == 0 ? std::to_string(pick(1, 99)) + "." : "[7]");
     for (int i = 0, authors = pick(0, 3); i < authors; ++i) {
       list.push_back(name() + (pick(0, 2) == 0 ? "." : ","));
       if (pick(0, 1) == 0) list.push_back(std::string(1, letter('A')) + ".");
     }
-    static constexpr const char* kYears[] = {"1990,", "1976,", "1923,", "2004,", "2011,", "1885b,",
-                                             "1850,", "1987.", "1999",  "19,",   "20"};
-    if (pick(0, 5) > 0) list.push_back(kYears[pick(0, 10)]);
+    static constexpr const char* kYears[] = {
+        "1990,", "1976,", "1923,", "2004,",   "2011,",  "1885b,",  "1850,",  "1987.",
+        "1999",  "19,",   "20",    "(1990).", "(2001)", "(n.d.).", "2003a.", "[1999],"};
+    if (pick(0, 5) > 0) list.push_back(kYears[pick(0, 15)]);
     for (int i = 0, title = pick(0, pick(0, 1) == 0 ? 8 : 120); i < title; ++i) {
       list.push_back(word(longest_word, 60));
     }
@@ -593,9 +628,13 @@ class ReferenceMaker {
       return pick(0, 1) == 0 ? ":"
                              : std::to_string(pick(1, 99)) + ":" + std::to_string(pick(1, 999));
     }
-    switch (pick(0, 17)) {
+    switch (pick(0, 19)) {
       case 0:
         return std::to_string(pick(1700, 2099));
+      case 18:
+        return name() + (pick(0, 1) == 0 ? "." : "?");
+      case 19:
+        return pick(0, 1) == 0 ? "\xE2\x80\x9C" + name() : name() + ".\xE2\x80\x9D";
       case 1:
         return name() + ",";
       case 2:
@@ -636,7 +675,7 @@ TEST(RecordWriterModel, RandomTextsGiveTheRecordsOfThePlainRules) {
   auto pick = [&random](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  static constexpr char kCharacters[] = " ,:\"1890a.\t2";
+  static constexpr char kCharacters[] = " ,:\"1890a.\t2()[]?";
   const int lengths[] = {0, 3, 7, 20, 240, 300, 520, 760, 1019, 1020, 1030};
   for (int i = 0; i < 6000; ++i) {
     std::string text;
@@ -651,7 +690,10 @@ TEST(RecordWriterModel, RandomTextsGiveTheRecordsOfThePlainRules) {
         text += pick(1, word) == 1 ? ' ' : 'w';
       }
     }
-    if (pick(0, 1) == 0) text.insert(0, pick(0, 1) == 0 ? "Orsk, K. 1990, " : "Ul 1987: ");
+    static constexpr const char* kFronts[] = {
+        "Orsk, K. 1990, ", "Ul 1987: ",           "Orsk, K. (1990). ",
+        "Orsk, K. 1990. ", "12. Orsk K. Notes. ", "Orsk, K. \xE2\x80\x9CNotes."};
+    if (pick(0, 1) == 0) text.insert(0, kFronts[pick(0, 5)]);
     for (int limit : kLimits) {
       EXPECT_EQ(record_of(text, limit), model_record(text, limit))
           << "limit " << limit << ", text [" << text << "]";

@@ -1,0 +1,273 @@
+#include "converter/field_bounds.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "converter/sentences.h"
+#include "converter/years.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+// A colon ends the classic title only from the seventh character on.
+constexpr std::size_t kFirstTitleColon = 6;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::size_t skip_one_blank(std::string_view text, std::size_t at) {
+  return at < text.size() && is_blank(text[at]) ? at + 1 : at;
+}
+
+// The first colon from `from` on that may end a year or a title.
+std::size_t title_colon(std::string_view text, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    const void* found = std::memchr(text.data() + at, ':', text.size() - at);
+    if (found == nullptr) return kNone;
+    at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    if (!is_link_colon(text, at)) return at;
+  }
+  return kNone;
+}
+
+// The classic AUTHOR: everything in front of the year, less the blank just
+// before it and a comma before that blank, or less a comma straight before it.
+TextSpan author_before(std::string_view text, std::size_t base, std::size_t year) {
+  std::size_t end = year;
+  if (end > base && is_blank(text[end - 1])) {
+    --end;
+    if (end > base && text[end - 1] == ',') --end;
+  } else if (end > base && text[end - 1] == ',') {
+    --end;
+  }
+  return {base, end};
+}
+
+// The year's four digits and a letter that belongs to them (1990a).
+std::size_t year_end(std::string_view text, std::size_t year) {
+  std::size_t end = year + 4;
+  if (end < text.size() && is_lower(text[end]) &&
+      (end + 1 == text.size() || !is_letter(text[end + 1]))) {
+    ++end;
+  }
+  return end;
+}
+
+FieldBounds with_title_sentence(std::string_view text, TextSpan author, TextSpan year,
+                                std::size_t title_from) {
+  const Sentence title = title_at(text, title_from);
+  FieldBounds bounds;
+  bounds.author = author;
+  bounds.year = year;
+  bounds.title = {title.first, title.last};
+  bounds.end = TitleEnd::kSentence;
+  bounds.citation = title.rest;
+  bounds.year_found = true;
+  return bounds;
+}
+
+// The classic rules: AUTHOR in front of the first year, YEAR to the next
+// comma (or to a colon before it), the title to the first colon, CITATION
+// behind it; without a colon the rest of the text is broken into fields.
+FieldBounds classic(std::string_view text, std::size_t base) {
+  const std::size_t n = text.size();
+  FieldBounds bounds;
+  bounds.author = bounds.year = {base, base};
+  const std::size_t year = first_digit_year(text, base);
+  const std::size_t early_colon = title_colon(text, base + kFirstTitleColon);
+  if (early_colon != kNone && (year == kNone || early_colon < year)) {
+    // A colon in front of the year ends the title before any year is seen.
+    bounds.title = {base, early_colon};
+    bounds.end = TitleEnd::kColon;
+    bounds.citation = early_colon;
+    return bounds;
+  }
+  if (year == kNone) {
+    bounds.title = {base, n};
+    return bounds;
+  }
+  bounds.year_found = true;
+  bounds.author = author_before(text, base, year);
+  const void* found =
+      year + 4 < n ? std::memchr(text.data() + year + 4, ',', n - (year + 4)) : nullptr;
+  const std::size_t comma =
+      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                       : kNone;
+  const std::size_t colon = title_colon(text, std::max(year + 3, base + kFirstTitleColon));
+  if (colon != kNone && (comma == kNone || colon < comma)) {
+    // YEAR ends at the colon, less the blanks in front of it; the title is
+    // empty.
+    std::size_t last = colon;
+    while (last > year && text[last - 1] == ' ') --last;
+    bounds.year = {year, last};
+    bounds.title = {colon, colon};
+    bounds.end = TitleEnd::kColon;
+    bounds.citation = colon;
+    return bounds;
+  }
+  if (comma == kNone) {
+    bounds.year = {year, text.back() == ' ' ? n - 1 : n};
+    bounds.title = {n, n};
+    return bounds;
+  }
+  bounds.year = {year, comma};
+  const std::size_t title = comma + 1 < n && text[comma + 1] == ' ' ? comma + 2 : comma + 1;
+  if (colon != kNone) {
+    bounds.title = {title, colon};
+    bounds.end = TitleEnd::kColon;
+    bounds.citation = colon;
+  } else {
+    bounds.title = {title, n};
+  }
+  return bounds;
+}
+
+// The year in brackets: AUTHOR ends in front of the bracket, YEAR is what
+// the brackets hold, and the title follows the closing bracket and one
+// full stop, comma or colon behind it.
+bool year_in_brackets(std::string_view text, std::size_t base, FoundYear year,
+                      FieldBounds& bounds) {
+  if (year.at <= base) return false;
+  const char open = text[year.at - 1];
+  if (open != '(' && open != '[') return false;
+  const std::size_t close = text.find(open == '(' ? ')' : ']', year.at);
+  if (close == kNone) return false;
+  std::size_t author_end = year.at - 1;
+  if (author_end > base && is_blank(text[author_end - 1])) --author_end;
+  std::size_t rest = close + 1;
+  if (rest < text.size() && (text[rest] == '.' || text[rest] == ',' || text[rest] == ':')) ++rest;
+  bounds =
+      with_title_sentence(text, {base, author_end}, {year.at, close}, skip_one_blank(text, rest));
+  return true;
+}
+
+// The year before a full stop: AUTHOR as in the classic form, YEAR the year
+// with its letter, the title behind the full stop.
+bool year_before_full_stop(std::string_view text, std::size_t base, std::size_t year,
+                           FieldBounds& bounds) {
+  const std::size_t end = year_end(text, year);
+  if (end >= text.size() || text[end] != '.' ||
+      (end + 1 < text.size() && !is_blank(text[end + 1]))) {
+    return false;
+  }
+  bounds = with_title_sentence(text, author_before(text, base, year), {year, end},
+                               skip_one_blank(text, end + 1));
+  return true;
+}
+
+// A reference that names its year in front of its title.
+FieldBounds year_first(std::string_view text, std::size_t base) {
+  const FoundYear year = first_year(text, base);
+  FieldBounds bounds;
+  if (year.found()) {
+    if (year_in_brackets(text, base, year, bounds)) return bounds;
+    if (!year.missing_date && year_before_full_stop(text, base, year.at, bounds)) return bounds;
+  }
+  return classic(text, base);
+}
+
+// The first opening quotation mark in [from, to) that begins a word, or
+// npos: a mark inside a word (O"Brien) or at the very start of the
+// reference, with no author list in front of it, opens no title.
+std::size_t first_opening_mark(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t at = std::max<std::size_t>(from, 1); at < to; ++at) {
+    const char c = text[at];
+    if ((c == '"' || c == '\xE2') && is_blank(text[at - 1]) && opening_mark_length(text, at) != 0) {
+      return at;
+    }
+  }
+  return kNone;
+}
+
+// The styles that put the year after the title: the author list, the title
+// (the next sentence, or the quoted title), YEAR the first year behind the
+// title, which also stays in CITATION, the rest of the text.
+FieldBounds year_after_title(std::string_view text, std::size_t base, std::size_t quote,
+                             const Sentence& authors) {
+  FieldBounds bounds;
+  std::size_t title_from = authors.rest;
+  bounds.author = {authors.first, authors.last};
+  if (authors.rest == kNone) {
+    if (quote != kNone) {
+      // IEEE: the names end at a comma in front of the quoted title.
+      std::size_t end = quote;
+      while (end > base && is_blank(text[end - 1])) --end;
+      if (end > base && (text[end - 1] == ',' || text[end - 1] == ':')) --end;
+      bounds.author = {base, end};
+      title_from = quote;
+    } else {
+      bounds.author = {base, base};
+      title_from = base;
+    }
+  }
+  const Sentence title = title_at(text, title_from);
+  bounds.title = {title.first, title.last};
+  bounds.end = TitleEnd::kSentence;
+  bounds.citation = title.rest;
+  const std::size_t year = first_digit_year(text, title.rest);
+  if (year != kNone) {
+    bounds.year = {year, year_end(text, year)};
+    bounds.year_found = true;
+  } else {
+    bounds.year = {title.rest, title.rest};
+  }
+  return bounds;
+}
+
+}  // namespace
+
+bool is_link_colon(std::string_view text, std::size_t at) {
+  if (at + 2 < text.size() && text[at + 1] == '/' && text[at + 2] == '/') return true;
+  return at >= 3 && folded(text[at - 3]) == 'd' && folded(text[at - 2]) == 'o' &&
+         folded(text[at - 1]) == 'i';
+}
+
+std::size_t list_label_length(std::string_view text) {
+  const std::size_t n = text.size();
+  const bool bracketed = n > 0 && text[0] == '[';
+  std::size_t at = bracketed ? 1 : 0;
+  const std::size_t digits = at;
+  while (at < n && at - digits < 5 && is_digit(text[at])) ++at;
+  const std::size_t count = at - digits;
+  if (count < 1 || count > 4 || at + 1 >= n) return 0;
+  if (bracketed) {
+    if (text[at] != ']') return 0;
+  } else if ((text[at] != '.' && text[at] != ')') || is_year_at(text, 0)) {
+    return 0;
+  }
+  ++at;
+  if (!is_blank(text[at])) return 0;
+  while (at < n && is_blank(text[at])) ++at;
+  return at;
+}
+
+FieldBounds find_field_bounds(std::string_view text) {
+  const std::size_t label = list_label_length(text);
+  if (label > 0) {
+    // A numbered list: the year after the title, unless the author list is
+    // followed straight by its year, as in a numbered list of another style.
+    const FoundYear year = first_year(text, label);
+    const std::size_t quote = first_opening_mark(text, label, text.size());
+    const Sentence authors = author_list_at(text, label, quote == kNone ? text.size() : quote);
+    const std::size_t author_end = authors.rest == kNone ? authors.last : authors.rest;
+    if (year.found()) {
+      const bool bracketed =
+          year.at == author_end + 1 && (text[author_end] == '(' || text[author_end] == '[');
+      if (year.at <= author_end || bracketed) return year_first(text, label);
+    }
+    return year_after_title(text, label, quote, authors);
+  }
+  const FoundYear year = first_year(text, 0);
+  if (year.found()) {
+    const std::size_t quote = first_opening_mark(text, 0, year.at);
+    if (quote != kNone) return year_after_title(text, 0, quote, author_list_at(text, 0, quote));
+  }
+  return year_first(text, 0);
+}
+
+}  // namespace quillon

@@ -1,0 +1,192 @@
+#include "converter/sentences.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace quillon {
+
+namespace {
+
+constexpr std::string_view kLeftDouble = "\xE2\x80\x9C";   // “
+constexpr std::string_view kRightDouble = "\xE2\x80\x9D";  // ”
+constexpr std::string_view kLeftSingle = "\xE2\x80\x98";   // ‘
+constexpr std::string_view kRightSingle = "\xE2\x80\x99";  // ’, also the apostrophe
+
+// Words whose full stop marks the abbreviation, in titles and in author
+// lists alike.
+constexpr std::string_view kAbbreviations[] = {
+    "Apr",  "Aug",  "Ave",  "Bros", "Ch",     "Co",  "Col", "Corp", "Dec", "Dept", "Dr",
+    "Ed",   "Eds",  "Feb",  "Fig",  "Figs",   "Ft",  "Gen", "Hon",  "Inc", "Jan",  "Jr",
+    "Jul",  "Jun",  "Ltd",  "Mar",  "Mr",     "Mrs", "Ms",  "Mt",   "No",  "Nos",  "Nov",
+    "Oct",  "Pres", "Prof", "Pt",   "Rev",    "Sen", "Sep", "Sept", "Sr",  "St",   "Suppl",
+    "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",  "ch",   "ed",  "eds",  "no",
+    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
+
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_letter(char c) { return is_upper(c) || is_lower(c); }
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool at_text(std::string_view text, std::size_t at, std::string_view mark) {
+  return text.substr(at, mark.size()) == mark;
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t at) {
+  while (at < text.size() && is_blank(text[at])) ++at;
+  return at;
+}
+
+// The word in front of `end`: back to a blank, a bracket or `from`.
+std::string_view word_before(std::string_view text, std::size_t from, std::size_t end) {
+  std::size_t start = end;
+  while (start > from && !is_blank(text[start - 1]) && text[start - 1] != '(' &&
+         text[start - 1] != '[') {
+    --start;
+  }
+  return text.substr(start, end - start);
+}
+
+// The word from `at` to the next blank.
+std::string_view word_after(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !is_blank(text[end])) ++end;
+  return text.substr(at, end - at);
+}
+
+// A full stop before a blank or the end of the text.
+bool ends_here(std::string_view text, std::size_t at) {
+  return at + 1 == text.size() || is_blank(text[at + 1]);
+}
+
+// An initial: one capital letter, or capitals joined by full stops or
+// hyphens (J.-P, K.M), standing before a full stop.
+bool is_initial(std::string_view word) {
+  if (word.empty() || !is_upper(word.front())) return false;
+  for (std::size_t i = 1; i < word.size(); ++i) {
+    const char c = word[i];
+    if (is_upper(c)) {
+      if (word[i - 1] != '.' && word[i - 1] != '-') return false;
+    } else if (c != '.' && c != '-') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the word behind an initial's full stop carries the name list on:
+// another initial, a joining word, a particle, or a surname followed by a
+// comma or a joining word.
+bool carries_names_on(std::string_view text, std::size_t at) {
+  const std::string_view next = word_after(text, at);
+  if (next.empty()) return false;
+  if (next.size() >= 2 && next.back() == '.' && is_initial(next.substr(0, next.size() - 1))) {
+    return true;
+  }
+  if (next.size() >= 3 && next.back() == ',' && next[next.size() - 2] == '.' &&
+      is_initial(next.substr(0, next.size() - 2))) {
+    return true;
+  }
+  constexpr std::array<std::string_view, 12> kJoining{"&",   "and", "et", "van", "von", "de",
+                                                      "der", "den", "da", "di",  "du",  "le"};
+  if (std::find(kJoining.begin(), kJoining.end(), next) != kJoining.end()) return true;
+  if (!is_upper(next.front())) return false;
+  // A surname: followed by a comma, or a sentence of one word (Karl M. Orsk.).
+  if (next.back() == ',' || next.back() == '.') return true;
+  const std::size_t after = skip_blanks(text, at + next.size());
+  const std::string_view following = word_after(text, after);
+  return following == "and" || following == "&";
+}
+
+// A quoted title's closing mark for the opening mark at `at`, or npos: for
+// ‘ the first ’ that is not an apostrophe inside a word.
+std::size_t closing_mark(std::string_view text, std::size_t at, std::size_t open_length,
+                         std::string_view& close) {
+  const std::size_t inside = at + open_length;
+  if (text[at] == '"') {
+    close = "\"";
+    return text.find('"', inside);
+  }
+  if (at_text(text, at, kLeftDouble)) {
+    close = kRightDouble;
+    return text.find(kRightDouble, inside);
+  }
+  close = kRightSingle;
+  for (std::size_t found = text.find(kRightSingle, inside); found != std::string_view::npos;
+       found = text.find(kRightSingle, found + 1)) {
+    const std::size_t behind = found + kRightSingle.size();
+    if (behind == text.size() || !is_letter(text[behind])) return found;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t opening_mark_length(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '"') return 1;
+  if (at_text(text, at, kLeftDouble) || at_text(text, at, kLeftSingle)) return 3;
+  return 0;
+}
+
+bool is_abbreviation(std::string_view word) {
+  if (word.size() == 1 && is_letter(word.front())) return true;
+  if (word.find('.') != std::string_view::npos) return true;
+  return std::find(std::begin(kAbbreviations), std::end(kAbbreviations), word) !=
+         std::end(kAbbreviations);
+}
+
+Sentence title_at(std::string_view text, std::size_t from) {
+  const std::size_t n = text.size();
+  if (const std::size_t open = opening_mark_length(text, from); open != 0) {
+    std::string_view close;
+    const std::size_t at = closing_mark(text, from, open, close);
+    if (at != std::string_view::npos && at > from + open) {
+      const std::size_t behind = at + close.size();
+      const char inside = text[at - 1];
+      const bool punctuated_inside =
+          inside == '.' || inside == ',' || inside == '?' || inside == '!';
+      const bool punctuated_behind = behind == n || text[behind] == '.' || text[behind] == ',' ||
+                                     text[behind] == ':' || text[behind] == ';';
+      // “Big One” of the basin is a title that begins with a quotation.
+      if (punctuated_inside || punctuated_behind) {
+        Sentence title{from + open, at, behind};
+        if (inside == '.' || inside == ',') --title.last;
+        if (punctuated_behind && behind < n) ++title.rest;
+        title.rest = skip_blanks(text, title.rest);
+        return title;
+      }
+    }
+  }
+  for (std::size_t at = from; at < n; ++at) {
+    const char c = text[at];
+    if ((c == '?' || c == '!') && ends_here(text, at)) {
+      return {from, at + 1, skip_blanks(text, at + 1)};
+    }
+    if (c == '.' && ends_here(text, at) && !is_abbreviation(word_before(text, from, at))) {
+      return {from, at, skip_blanks(text, at + 1)};
+    }
+  }
+  std::size_t last = n;
+  while (last > from && is_blank(text[last - 1])) --last;
+  return {from, last, n};
+}
+
+Sentence author_list_at(std::string_view text, std::size_t from, std::size_t bound) {
+  for (std::size_t at = from; at < bound; ++at) {
+    if (text[at] != '.' || !ends_here(text, at)) continue;
+    const std::string_view word = word_before(text, from, at);
+    const std::size_t rest = skip_blanks(text, at + 1);
+    if (word == "al") return {from, at + 1, rest};
+    if (is_initial(word)) {
+      // The initial's full stop stays with the name.
+      if (!carries_names_on(text, rest)) return {from, at + 1, rest};
+      continue;
+    }
+    if (is_abbreviation(word)) continue;
+    return {from, at, rest};
+  }
+  return {from, bound, std::string_view::npos};
+}
+
+}  // namespace quillon
