@@ -243,7 +243,8 @@ std::size_t list_label_length(std::string_view text) {
   ++at;
   if (!is_blank(text[at])) return 0;
   while (at < n && is_blank(text[at])) ++at;
-  return at;
+  // A label labels something.
+  return at < n ? at : 0;
 }
 
 FieldBounds find_field_bounds(std::string_view text) {

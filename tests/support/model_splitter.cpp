@@ -83,7 +83,7 @@ struct Model {
     ++p;
     if (!blank(at(p))) return 0;
     while (p <= n && blank(at(p))) ++p;
-    return p - 1;
+    return p <= n ? p - 1 : 0;
   }
 
   // A run by the break rule; `look_end` is the last position the look-ahead

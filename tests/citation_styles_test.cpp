@@ -1,0 +1,314 @@
+// The field splitter on references in today's citation styles: where the
+// year, the title and the author list are found, one table per rule.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_file_system.h"
+#include "console/text_writer.h"
+#include "converter/field_bounds.h"
+#include "converter/record_writer.h"
+#include "converter/sentences.h"
+#include "converter/years.h"
+#include "tests/support/model_splitter.h"
+
+namespace quillon {
+namespace {
+
+std::string record_of(std::string_view text, int limit) {
+  MemoryFileSystem files;
+  TextWriter database;
+  database.create(files, "DB");
+  write_record(text, limit, database);
+  database.close();
+  return files.contents("DB");
+}
+
+struct Row {
+  std::string line;    // an intermediate line: the joined text and a blank
+  std::string record;  // without its CR LF
+};
+
+// Both editions give the same record for texts this short, and the plain
+// model agrees.
+void expect_records(const std::vector<Row>& rows) {
+  for (int limit : {255, 254}) {
+    for (const Row& row : rows) {
+      EXPECT_EQ(record_of(row.line, limit), row.record + "\r\n")
+          << limit << " [" << row.line << "]";
+      EXPECT_EQ(model_record(row.line, limit), row.record + "\r\n")
+          << "model " << limit << " [" << row.line << "]";
+    }
+  }
+}
+
+TEST(Years, OnlyFourDigitsThatStandAloneAreAYear) {
+  struct Case {
+    std::string_view text;
+    std::size_t at;
+    bool year;
+  } cases[] = {
+      {"1990", 0, true},
+      {"2020", 0, true},
+      {"1885b", 0, true},
+      {"(1990)", 1, true},
+      {"a 1990,", 2, true},
+      {"1990s", 0, true},
+      {"1790", 0, false},
+      {"2190", 0, false},
+      {"199", 0, false},
+      {"19th", 0, false},
+      {"19901", 0, false},
+      {"Alpha18, A", 5, false},
+      {"x1990", 1, false},
+      {"01990", 1, false},
+      {"\xC3\xA9"
+       "1990",
+       2, true},
+      {"1990-1995", 0, true},
+      {"p. 1981.", 3, true},
+      {"20", 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_year_at(c.text, c.at), c.year) << c.text;
+  EXPECT_EQ(first_digit_year("Alpha18, A. 1990, T", 0), 12u);
+  EXPECT_EQ(first_digit_year("no year 19 here", 0), std::string_view::npos);
+}
+
+TEST(Years, MissingDatesInBrackets) {
+  for (std::string_view text :
+       {"(n.d.)", "(N.D.)", "[n.d.]", "(no date)", "(in press)", "(In press)", "(forthcoming)"}) {
+    EXPECT_NE(missing_date_length(text, 0), 0u) << text;
+  }
+  for (std::string_view text : {"(n.d.", "(n.d.]", "(nd)", "(in pressure)", "n.d.", "(press)"}) {
+    EXPECT_EQ(missing_date_length(text, 0), 0u) << text;
+  }
+  // Only in front of the first digit year.
+  EXPECT_TRUE(first_year("A. (n.d.). T 1990.", 0).missing_date);
+  EXPECT_FALSE(first_year("A. 1990. T (n.d.).", 0).missing_date);
+}
+
+TEST(ListLabels, AtTheVeryStartOnly) {
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+  } cases[] = {
+      {"1. Velliner A", 3},
+      {"12) Velliner", 4},
+      {"[3] A. Velliner", 4},
+      {"[1234] X", 7},
+      {"1.  Two blanks", 4},
+      {"9999. X", 6},
+      {"[1990] X", 7},
+      // Not labels: a year, five digits, no blank, nothing behind, other marks.
+      {"1990. Velliner", 0},
+      {"12345. X", 0},
+      {"1.Velliner", 0},
+      {"1. ", 0},
+      {"(1) Velliner", 0},
+      {"[12345] X", 0},
+      {"A1. X", 0},
+      {"1: X", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(list_label_length(c.text), c.length) << c.text;
+}
+
+TEST(LinkColons, NeverEndAYearOrATitle) {
+  EXPECT_TRUE(is_link_colon("https://x", 5));
+  EXPECT_TRUE(is_link_colon("doi:10.1/x", 3));
+  EXPECT_TRUE(is_link_colon("DOI:10.1/x", 3));
+  EXPECT_FALSE(is_link_colon("Notes: J", 5));
+  EXPECT_FALSE(is_link_colon("4:1-10", 1));
+  EXPECT_FALSE(is_link_colon("a:/b", 1));
+  expect_records({
+      // A year-comma reference whose only colons belong to links has no
+      // title colon.
+      {"Velliner, A. 1990, Notes on gravels. https://doi.org/10.1/ab ",
+       R"("Velliner, A.","1990","Notes on gravels. https://doi.org/10.1/ab"," "," ")"},
+      {"Velliner, A. 1990, Notes. doi:10.1/ab ",
+       R"("Velliner, A.","1990","Notes. doi:10.1/ab"," "," ")"},
+      // Behind them a title colon still counts.
+      {"Velliner, A. 1990, See http://x.org for notes: J 4. ",
+       R"("Velliner, A.","1990","See http://x.org for notes"," ","J 4.")"},
+      // In front of the year they do not end the title before the year.
+      {"Velliner, A. http://x.org 1990, Notes: J 4. ",
+       R"("Velliner, A. http://x.org","1990","Notes"," ","J 4.")"},
+  });
+}
+
+TEST(CitationStyles, YearInBrackets) {
+  expect_records({
+      // APA, AGU.
+      {"Velliner, A., & Orsk, K. M. (1990). Notes on river gravels. Journal of Small Streams, "
+       "4(2), 1\xE2\x80\x93"
+       "10. https://doi.org/10.1234/abcd ",
+       "\"Velliner, A., & Orsk, K. M.\",\"1990\",\"Notes on river gravels\",\" \",\"Journal of "
+       "Small Streams, 4(2), 1\xE2\x80\x93"
+       "10. https://doi.org/10.1234/abcd\""},
+      // Harvard: no full stop behind the bracket, a quoted title and a comma.
+      {"Velliner, A. and Orsk, K.M. (1990) \xE2\x80\x98Notes on river gravels\xE2\x80\x99, "
+       "Journal of Small Streams, 4(2), pp. 1-10. Available at: https://doi.org/10.1/a. ",
+       R"("Velliner, A. and Orsk, K.M.","1990","Notes on river gravels"," ","Journal of Small Streams, 4(2), pp. 1-10. Available at: https://doi.org/10.1/a.")"},
+      // Springer: initials without full stops.
+      {"Velliner A, Orsk KM (1990) Notes on river gravels. J Small Streams 4:1-10 ",
+       R"("Velliner A, Orsk KM","1990","Notes on river gravels"," ","J Small Streams 4:1-10")"},
+      // A letter, a date, square brackets, a comma or colon behind.
+      {"Orsk, K. (1990a). Water. Notes 2. ", R"("Orsk, K.","1990a","Water"," ","Notes 2.")"},
+      {"Orsk, K. (2020, March 3). Water. Blog. ",
+       R"("Orsk, K.","2020, March 3","Water"," ","Blog.")"},
+      {"Orsk, K. [1990], Water. Notes 2. ", R"("Orsk, K.","1990","Water"," ","Notes 2.")"},
+      {"Orsk, K. (1990): Water. Notes 2. ", R"("Orsk, K.","1990","Water"," ","Notes 2.")"},
+      // Missing dates are years in that place.
+      {"World Health Organization. (n.d.). Water quality. WHO. ",
+       R"("World Health Organization.","n.d.","Water quality"," ","WHO.")"},
+      {"Orsk, K. (in press). Water. Notes. ", R"("Orsk, K.","in press","Water"," ","Notes.")"},
+      // No author: the bracket starts the reference.
+      {"(1990). Water. Notes. ", R"("","1990","Water"," ","Notes.")"},
+      // An unclosed bracket is no bracketed year: the classic rules.
+      {"Orsk, K. (1990, Water: Notes. ", R"("Orsk, K. (","1990","Water"," ","Notes.")"},
+      // A title that is all the rest: CITATION is one blank.
+      {"Orsk, K. (1990). A handbook of knots. ",
+       R"("Orsk, K.","1990","A handbook of knots"," "," ")"},
+  });
+}
+
+TEST(CitationStyles, YearBeforeAFullStop) {
+  expect_records({
+      // Chicago author-date: the quoted title ends at its closing mark.
+      {"Velliner, Anna, and Karl M. Orsk. 1990. \xE2\x80\x9CNotes on River Gravels.\xE2\x80\x9D "
+       "Journal of Small Streams 4 (2): 1-10. ",
+       R"("Velliner, Anna, and Karl M. Orsk.","1990","Notes on River Gravels"," ","Journal of Small Streams 4 (2): 1-10.")"},
+      // Elsevier Harvard: a comma before the year is dropped as in the
+      // classic form.
+      {"Orsk, K.M., 1990. Notes on river gravels. J. Small Streams 4, 1-10. ",
+       R"("Orsk, K.M.","1990","Notes on river gravels"," ","J. Small Streams 4, 1-10.")"},
+      // CSE: a subtitle behind a colon stays in the title.
+      {"Orsk KM. 1990b. Gravels: a survey of the U.S. coast. J Streams. 4(2):1-10. ",
+       R"("Orsk KM.","1990b","Gravels: a survey of the U.S. coast"," ","J Streams. 4(2):1-10.")"},
+      // A full stop that does not end the text's sentence is no year's end.
+      {"Orsk, K. 1990.5 Notes: J 4. ", R"("Orsk, K.","1990.5 Notes",""," ","J 4.")"},
+  });
+}
+
+TEST(CitationStyles, TitlesEndAtTheirSentence) {
+  const std::string front = "Orsk, K. (1990). ";
+  const std::string head = R"("Orsk, K.","1990",")";
+  struct Case {
+    std::string rest;
+    std::string title;
+    std::string citation;
+  } cases[] = {
+      {"Floods in St. Louis and Mt. Hood. J 4.", "Floods in St. Louis and Mt. Hood", "J 4."},
+      {"The letters of T. S. Eliot. Faber.", "The letters of T. S. Eliot", "Faber."},
+      {"Water in the U.S. and e.g. Canada. J 4.", "Water in the U.S. and e.g. Canada", "J 4."},
+      {"Atlas, Vol. 2, No. 3. Press.", "Atlas, Vol. 2, No. 3", "Press."},
+      {"Is it a river? J 4.", "Is it a river?", "J 4."},
+      {"Stop! Press 2.", "Stop!", "Press 2."},
+      {"Floods of 1993. J 4.", "Floods of 1993", "J 4."},
+      {"Gravels: Notes. J 4.", "Gravels: Notes", "J 4."},
+      // Quoted: the closing mark ends it, with a full stop or comma inside.
+      {"\xE2\x80\x9CIs it? A river.\xE2\x80\x9D J 4.", "Is it? A river", "J 4."},
+      {"\"Notes on rivers,\" J 4.", "Notes on rivers", "J 4."},
+      {"\xE2\x80\x98The river\xE2\x80\x99s edge\xE2\x80\x99. J 4.", "The river\xE2\x80\x99s edge",
+       "J 4."},
+      // A quotation at the title's start that does not end it.
+      {"\xE2\x80\x9C"
+       "Big One\xE2\x80\x9D of the basin. J 4.",
+       "\xE2\x80\x9C"
+       "Big One\xE2\x80\x9D of the basin",
+       "J 4."},
+      // An unclosed quotation mark is text.
+      {"\xE2\x80\x9CNotes on rivers. J 4.", "\xE2\x80\x9CNotes on rivers", "J 4."},
+  };
+  for (const Case& c : cases) {
+    expect_records({{front + c.rest + " ", head + c.title + "\",\" \",\"" + c.citation + "\""}});
+  }
+}
+
+TEST(CitationStyles, NumberedListsTakeTheYearBehindTheTitle) {
+  expect_records({
+      // Vancouver, AMA: the year also stays in CITATION.
+      {"1. Velliner A, Orsk KM. Notes on river gravels. J Small Streams. 1990;4(2):1-10. ",
+       R"("Velliner A, Orsk KM","1990","Notes on river gravels"," ","J Small Streams. 1990;4(2):1-10.")"},
+      {"12. Velliner A, Orsk KM, Tarn B, et al. Notes. J Streams. 2001;4:1. ",
+       R"("Velliner A, Orsk KM, Tarn B, et al.","2001","Notes"," ","J Streams. 2001;4:1.")"},
+      {"3) Velliner A. Notes on gravels. J Streams. 2001;4:1. ",
+       R"("Velliner A.","2001","Notes on gravels"," ","J Streams. 2001;4:1.")"},
+      // Nature: initials with full stops, the year at the end.
+      {"1. Velliner, A. & Orsk, K. M. Notes on river gravels. J. Small Streams 4, 1-10 (1990). ",
+       R"("Velliner, A. & Orsk, K. M.","1990","Notes on river gravels"," ","J. Small Streams 4, 1-10 (1990).")"},
+      // IEEE: the names end at the comma in front of the quoted title.
+      {"[1] A. Velliner and K. M. Orsk, \xE2\x80\x9CNotes on river gravels,\xE2\x80\x9D J. "
+       "Small Streams, vol. 4, pp. 1-10, 1990. ",
+       R"("A. Velliner and K. M. Orsk","1990","Notes on river gravels"," ","J. Small Streams, vol. 4, pp. 1-10, 1990.")"},
+      // A corporate author; no year at all.
+      {"2. World Health Organization. Water quality. Geneva: WHO. ",
+       R"("World Health Organization","","Water quality"," ","Geneva: WHO.")"},
+      // A numbered list of a year-first style keeps that style's rules.
+      {"1. Orsk, K. (1990). Water. Notes 2. ", R"("Orsk, K.","1990","Water"," ","Notes 2.")"},
+      {"1. Orsk, Karl. 1990. Water. Notes 2. ", R"("Orsk, Karl.","1990","Water"," ","Notes 2.")"},
+      {"1. Orsk, K. 1990, Water: Notes 2. ", R"("Orsk, K.","1990","Water"," ","Notes 2.")"},
+      {"[2] Orsk, K., 1990, Water: Notes 2. ", R"("Orsk, K.","1990","Water"," ","Notes 2.")"},
+  });
+}
+
+TEST(CitationStyles, AQuotedTitleInFrontOfTheYear) {
+  expect_records({
+      // MLA: the author list ends with a full stop before the title.
+      {"Velliner, Anna, and Karl M. Orsk. \xE2\x80\x9CNotes on River Gravels.\xE2\x80\x9D "
+       "Journal of Small Streams, vol. 4, no. 2, 1990, pp. 1-10. ",
+       R"("Velliner, Anna, and Karl M. Orsk","1990","Notes on River Gravels"," ","Journal of Small Streams, vol. 4, no. 2, 1990, pp. 1-10.")"},
+      // IEEE without its label.
+      {"A. Velliner, \"Notes,\" J. Streams, vol. 4, 1990. ",
+       R"("A. Velliner","1990","Notes"," ","J. Streams, vol. 4, 1990.")"},
+      // Not opening marks: an apostrophe, a quote inside a word, a quote at
+      // the very start; these keep the classic rules.
+      {"O\xE2\x80\x99"
+       "Brien, A. 1990, Notes: J 4. ",
+       "\"O\xE2\x80\x99"
+       "Brien, A.\",\"1990\",\"Notes\",\" \",\"J 4.\""},
+      {"O\"Brien, A. 1990, Notes: J 4. ", R"("O""Brien, A.","1990","Notes"," ","J 4.")"},
+      {"\"Anon\", B. 1990, Notes: J 4. ", R"("""Anon"", B.","1990","Notes"," ","J 4.")"},
+      // A quotation behind the year is the year-first styles' business.
+      {"Orsk, K. 1990, The \"Big One\": J 4. ",
+       R"("Orsk, K.","1990","The ""Big One"""," ","J 4.")"},
+  });
+}
+
+TEST(Sentences, AuthorListsOfNumberedStyles) {
+  struct Case {
+    std::string_view text;
+    std::string_view authors;
+  } cases[] = {
+      {"Velliner A, Orsk KM. Notes on gravels. J 4.", "Velliner A, Orsk KM"},
+      {"Velliner A. Notes on gravels. J 4.", "Velliner A."},
+      {"Velliner, A. & Orsk, K. M. Notes on gravels. J 4.", "Velliner, A. & Orsk, K. M."},
+      {"Velliner, A., Orsk, K. M. and Tarn, B. Notes on gravels.",
+       "Velliner, A., Orsk, K. M. and Tarn, B."},
+      {"Velliner, J.-P. & van der Berg, A. Notes on gravels.",
+       "Velliner, J.-P. & van der Berg, A."},
+      {"Velliner A, et al. Notes on gravels.", "Velliner A, et al."},
+      {"Velliner, Anna, and Karl M. Orsk. Notes.", "Velliner, Anna, and Karl M. Orsk"},
+      {"Orsk Jr, K. Notes on gravels.", "Orsk Jr, K."},
+  };
+  for (const Case& c : cases) {
+    const Sentence authors = author_list_at(c.text, 0, c.text.size());
+    EXPECT_EQ(c.text.substr(authors.first, authors.last - authors.first), c.authors) << c.text;
+  }
+  // No sentence end before the bound.
+  EXPECT_EQ(author_list_at("A. Velliner and K. M. Orsk, x", 0, 27).rest, std::string_view::npos);
+}
+
+TEST(Sentences, AbbreviationsAndInitials) {
+  for (std::string_view word :
+       {"A", "U.S", "e.g", "St", "Vol", "vol", "No", "pp", "Jr", "Dr", "al", "Ed", "eds"}) {
+    EXPECT_TRUE(is_abbreviation(word)) << word;
+  }
+  for (std::string_view word : {"Gravels", "1993", "KM", "river", "", "Stones"}) {
+    EXPECT_FALSE(is_abbreviation(word)) << word;
+  }
+}
+
+}  // namespace
+}  // namespace quillon
