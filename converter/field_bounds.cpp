@@ -74,13 +74,13 @@ FieldBounds with_title_sentence(std::string_view text, TextSpan author, TextSpan
 // The classic rules: AUTHOR in front of the first year, YEAR to the next
 // comma (or to a colon before it), the title to the first colon, CITATION
 // behind it; without a colon the rest of the text is broken into fields.
-FieldBounds classic(std::string_view text, std::size_t base) {
+FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   const std::size_t n = text.size();
   FieldBounds bounds;
   bounds.author = bounds.year = {base, base};
-  const std::size_t year = first_digit_year(text, base);
-  const std::size_t early_colon = title_colon(text, base + kFirstTitleColon);
-  if (early_colon != kNone && (year == kNone || early_colon < year)) {
+  const std::size_t early_colon =
+      title_colon(text.substr(0, year == kNone ? n : year), base + kFirstTitleColon);
+  if (early_colon != kNone) {
     // A colon in front of the year ends the title before any year is seen.
     bounds.title = {base, early_colon};
     bounds.end = TitleEnd::kColon;
@@ -160,26 +160,24 @@ bool year_before_full_stop(std::string_view text, std::size_t base, std::size_t 
   return true;
 }
 
-// A reference that names its year in front of its title.
-FieldBounds year_first(std::string_view text, std::size_t base) {
-  const FoundYear year = first_year(text, base);
+// A reference that names its year, the first from `base` on, in front of
+// its title.
+FieldBounds year_first(std::string_view text, std::size_t base, FoundYear year) {
   FieldBounds bounds;
   if (year.found()) {
     if (year_in_brackets(text, base, year, bounds)) return bounds;
     if (!year.missing_date && year_before_full_stop(text, base, year.at, bounds)) return bounds;
   }
-  return classic(text, base);
+  // A missing date is always in brackets that close, so this is a year of
+  // digits or none.
+  return classic(text, base, year.at);
 }
 
-// The first opening quotation mark in [from, to) that begins a word, or
-// npos: a mark inside a word (O"Brien) or at the very start of the
-// reference, with no author list in front of it, opens no title.
-std::size_t first_opening_mark(std::string_view text, std::size_t from, std::size_t to) {
-  for (std::size_t at = std::max<std::size_t>(from, 1); at < to; ++at) {
-    const char c = text[at];
-    if ((c == '"' || c == '\xE2') && is_blank(text[at - 1]) && opening_mark_length(text, at) != 0) {
-      return at;
-    }
+// The first opening quotation mark from `from` on that begins a word, or
+// npos.
+std::size_t first_opening_mark(std::string_view text, std::size_t from) {
+  for (std::size_t at = std::max<std::size_t>(from, 1); at < text.size(); ++at) {
+    if (is_blank(text[at - 1]) && opening_mark_length(text, at) != 0) return at;
   }
   return kNone;
 }
@@ -249,26 +247,24 @@ std::size_t list_label_length(std::string_view text) {
 
 FieldBounds find_field_bounds(std::string_view text) {
   const std::size_t label = list_label_length(text);
+  const FoundYear year = first_year(text, label);
   if (label > 0) {
     // A numbered list: the year after the title, unless the author list is
     // followed straight by its year, as in a numbered list of another style.
-    const FoundYear year = first_year(text, label);
-    const std::size_t quote = first_opening_mark(text, label, text.size());
+    const std::size_t quote = year.quote != kNone ? year.quote : first_opening_mark(text, label);
     const Sentence authors = author_list_at(text, label, quote == kNone ? text.size() : quote);
     const std::size_t author_end = authors.rest == kNone ? authors.last : authors.rest;
     if (year.found()) {
       const bool bracketed =
           year.at == author_end + 1 && (text[author_end] == '(' || text[author_end] == '[');
-      if (year.at <= author_end || bracketed) return year_first(text, label);
+      if (year.at <= author_end || bracketed) return year_first(text, label, year);
     }
     return year_after_title(text, label, quote, authors);
   }
-  const FoundYear year = first_year(text, 0);
-  if (year.found()) {
-    const std::size_t quote = first_opening_mark(text, 0, year.at);
-    if (quote != kNone) return year_after_title(text, 0, quote, author_list_at(text, 0, quote));
+  if (year.found() && year.quote != kNone) {
+    return year_after_title(text, 0, year.quote, author_list_at(text, 0, year.quote));
   }
-  return year_first(text, 0);
+  return year_first(text, 0, year);
 }
 
 }  // namespace quillon

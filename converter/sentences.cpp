@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 
@@ -120,6 +125,26 @@ std::size_t closing_mark(std::string_view text, std::size_t at, std::size_t open
   return std::string_view::npos;
 }
 
+// The first full stop, ? or ! from `at` on, or the text's size.
+std::size_t next_sentence_mark(std::string_view text, std::size_t at) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  for (; at + 16 <= n; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.')),
+                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('?'))),
+                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('!')));
+    const int found = _mm_movemask_epi8(marks);
+    if (found != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    }
+  }
+#endif
+  while (at < n && data[at] != '.' && data[at] != '?' && data[at] != '!') ++at;
+  return at;
+}
+
 }  // namespace
 
 std::size_t opening_mark_length(std::string_view text, std::size_t at) {
@@ -158,7 +183,8 @@ Sentence title_at(std::string_view text, std::size_t from) {
       }
     }
   }
-  for (std::size_t at = from; at < n; ++at) {
+  for (std::size_t at = next_sentence_mark(text, from); at < n;
+       at = next_sentence_mark(text, at + 1)) {
     const char c = text[at];
     if ((c == '?' || c == '!') && ends_here(text, at)) {
       return {from, at + 1, skip_blanks(text, at + 1)};

@@ -1,7 +1,14 @@
 #include "converter/years.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "converter/sentences.h"
 
 namespace quillon {
 
@@ -52,30 +59,69 @@ std::size_t missing_date_length(std::string_view text, std::size_t bracket) {
   return 0;
 }
 
+namespace {
+
+// The characters where a year, a missing date or a quotation mark may
+// begin.
+bool may_begin(char c) {
+  return c == '1' || c == '2' || c == '(' || c == '[' || c == '"' || c == '\xE2';
+}
+
+// The first position from `at` on that may begin one, or the text's size.
+std::size_t next_candidate(std::string_view text, std::size_t at) {
+  const char* const data = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  // Sixteen characters at a time: most of an author list holds none.
+  for (; at + 16 <= n; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i digits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('1')),
+                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('2')));
+    const __m128i brackets = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('[')));
+    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\xE2')));
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digits, brackets), marks));
+    if (found != 0)
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+  }
+#endif
+  while (at < n && !may_begin(data[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
 std::size_t first_digit_year(std::string_view text, std::size_t from) {
-  // Years are rare among the characters: go from one 1 or 2 to the next.
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  for (const char* p = begin + from; p < end; ++p) {
-    const char c = *p;
-    if ((c == '1' || c == '2') && is_year_at(text, static_cast<std::size_t>(p - begin))) {
-      return static_cast<std::size_t>(p - begin);
-    }
+  for (std::size_t at = next_candidate(text, from); at < text.size();
+       at = next_candidate(text, at + 1)) {
+    if (is_year_at(text, at)) return at;
   }
   return std::string_view::npos;
 }
 
 FoundYear first_year(std::string_view text, std::size_t from) {
   FoundYear year;
-  year.at = first_digit_year(text, from);
-  // A missing date counts only in front of the first digit year.
-  const std::size_t before = year.found() ? year.at : text.size();
-  for (std::size_t at = from; at < before; ++at) {
+  for (std::size_t at = next_candidate(text, from); at < text.size();
+       at = next_candidate(text, at + 1)) {
     const char c = text[at];
-    if ((c == '(' || c == '[') && missing_date_length(text, at) != 0) {
-      year.at = at + 1;
-      year.missing_date = true;
-      break;
+    if (c == '1' || c == '2') {
+      if (is_year_at(text, at)) {
+        year.at = at;
+        return year;
+      }
+    } else if (c == '(' || c == '[') {
+      if (missing_date_length(text, at) != 0) {
+        year.at = at + 1;
+        year.missing_date = true;
+        return year;
+      }
+    } else if (year.quote == std::string_view::npos && at > 0 &&
+               (text[at - 1] == ' ' || text[at - 1] == '\t') &&
+               opening_mark_length(text, at) != 0) {
+      // A mark inside a word (O"Brien) or at the very start of the
+      // reference, with no author list in front of it, opens no title.
+      year.quote = at;
     }
   }
   return year;

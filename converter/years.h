@@ -20,11 +20,14 @@ std::size_t missing_date_length(std::string_view text, std::size_t bracket);
 struct FoundYear {
   std::size_t at = std::string_view::npos;  // first character, or npos
   bool missing_date = false;                // a bracketed word, not digits
+  // The first opening quotation mark that begins a word in front of the
+  // year (or in the whole text when there is none), or npos.
+  std::size_t quote = std::string_view::npos;
   bool found() const { return at != std::string_view::npos; }
 };
 
 // The first year from `from` on: digits, or a missing date in brackets,
-// whichever comes first.
+// whichever comes first. One pass over the text in front of it.
 FoundYear first_year(std::string_view text, std::size_t from);
 
 // The first year from `from` on, digits only.
