@@ -173,6 +173,51 @@ FieldBounds year_first(std::string_view text, std::size_t base, FoundYear year) 
   return classic(text, base, year.at);
 }
 
+// Whether the year at `year` dates a visit to a web page, not the work:
+// its clause, from the last full stop or bracket in front of it, begins
+// with "accessed", "cited", "retrieved" or "viewed".
+bool is_access_date(std::string_view text, std::size_t from, std::size_t year) {
+  std::size_t start = year;
+  while (start > from && text[start - 1] != '.' && text[start - 1] != '(' &&
+         text[start - 1] != '[') {
+    --start;
+  }
+  while (start < year && is_blank(text[start])) ++start;
+  for (std::string_view word : {"accessed", "cited", "retrieved", "viewed"}) {
+    if (year - start >= word.size() && folded(text[start]) == word[0] &&
+        text.substr(start + 1, word.size() - 1) == word.substr(1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A missing date written as a word in the place of a year (", n.d. ",
+// ". in press. ", ", forthcoming. "): where it begins and its length, or
+// npos, in [from, to).
+struct BareDate {
+  std::size_t at = kNone;
+  std::size_t length = 0;
+};
+BareDate bare_missing_date(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t at = from + 2; at < to; ++at) {
+    if (!is_blank(text[at - 1]) || (text[at - 2] != ',' && text[at - 2] != '.')) continue;
+    for (std::string_view words : {"n.d.", "no date", "in press", "forthcoming"}) {
+      const std::size_t end = at + words.size();
+      if (text.substr(at, words.size()) != words) continue;
+      // n.d. brings its own full stop; the others are followed by one or by
+      // a comma.
+      const bool own_stop = words.back() == '.';
+      if (end == text.size()
+              ? own_stop
+              : (own_stop ? is_blank(text[end]) : text[end] == '.' || text[end] == ',')) {
+        return {at, words.size()};
+      }
+    }
+  }
+  return {};
+}
+
 // The first opening quotation mark from `from` on that begins a word, or
 // npos.
 std::size_t first_opening_mark(std::string_view text, std::size_t from) {
@@ -207,7 +252,10 @@ FieldBounds year_after_title(std::string_view text, std::size_t base, std::size_
   bounds.title = {title.first, title.last};
   bounds.end = TitleEnd::kSentence;
   bounds.citation = title.rest;
-  const std::size_t year = first_digit_year(text, title.rest);
+  std::size_t year = first_digit_year(text, title.rest);
+  while (year != kNone && is_access_date(text, title.rest, year)) {
+    year = first_digit_year(text, year + 4);
+  }
   if (year != kNone) {
     bounds.year = {year, year_end(text, year)};
     bounds.year_found = true;
@@ -260,6 +308,21 @@ FieldBounds find_field_bounds(std::string_view text) {
       if (year.at <= author_end || bracketed) return year_first(text, label, year);
     }
     return year_after_title(text, label, quote, authors);
+  }
+  // A year-comma reference keeps the classic rules; any other may date
+  // itself with a word instead of a year.
+  const bool year_comma = year.found() && !year.missing_date &&
+                          year_end(text, year.at) < text.size() &&
+                          text[year_end(text, year.at)] == ',';
+  if (!year_comma) {
+    const std::size_t to = year.found() ? std::min(year.at, year.quote) : text.size();
+    const BareDate date = bare_missing_date(text, 0, to);
+    if (date.at != kNone) {
+      std::size_t rest = date.at + date.length;
+      if (rest < text.size() && (text[rest] == '.' || text[rest] == ',')) ++rest;
+      return with_title_sentence(text, author_before(text, 0, date.at),
+                                 {date.at, date.at + date.length}, skip_one_blank(text, rest));
+    }
   }
   if (year.found() && year.quote != kNone) {
     return year_after_title(text, 0, year.quote, author_list_at(text, 0, year.quote));

@@ -21,12 +21,12 @@ constexpr std::string_view kRightSingle = "\xE2\x80\x99";  // ’, also the apos
 // Words whose full stop marks the abbreviation, in titles and in author
 // lists alike.
 constexpr std::string_view kAbbreviations[] = {
-    "Apr",  "Aug",  "Ave",  "Bros", "Ch",     "Co",  "Col", "Corp", "Dec", "Dept", "Dr",
-    "Ed",   "Eds",  "Feb",  "Fig",  "Figs",   "Ft",  "Gen", "Hon",  "Inc", "Jan",  "Jr",
-    "Jul",  "Jun",  "Ltd",  "Mar",  "Mr",     "Mrs", "Ms",  "Mt",   "No",  "Nos",  "Nov",
-    "Oct",  "Pres", "Prof", "Pt",   "Rev",    "Sen", "Sep", "Sept", "Sr",  "St",   "Suppl",
-    "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",  "ch",   "ed",  "eds",  "no",
-    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
+    "Ste",  "Sta",   "Apr",  "Aug",  "Ave",  "Bros", "Ch",     "Co",  "Col", "Corp", "Dec",
+    "Dept", "Dr",    "Ed",   "Eds",  "Feb",  "Fig",  "Figs",   "Ft",  "Gen", "Hon",  "Inc",
+    "Jan",  "Jr",    "Jul",  "Jun",  "Ltd",  "Mar",  "Mr",     "Mrs", "Ms",  "Mt",   "No",
+    "Nos",  "Nov",   "Oct",  "Pres", "Prof", "Pt",   "Rev",    "Sen", "Sep", "Sept", "Sr",
+    "St",   "Suppl", "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",  "ch",   "ed",
+    "eds",  "no",    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -64,9 +64,22 @@ bool ends_here(std::string_view text, std::size_t at) {
   return at + 1 == text.size() || is_blank(text[at + 1]);
 }
 
+// One letter outside ASCII (Ł, Ó): a UTF-8 lead byte and its
+// continuation bytes.
+bool is_one_wide_letter(std::string_view word) {
+  if (word.size() < 2 || word.size() > 4) return false;
+  const auto lead = static_cast<unsigned char>(word.front());
+  if (lead < 0xC0) return false;
+  for (std::size_t i = 1; i < word.size(); ++i) {
+    if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
 // An initial: one capital letter, or capitals joined by full stops or
 // hyphens (J.-P, K.M), standing before a full stop.
 bool is_initial(std::string_view word) {
+  if (is_one_wide_letter(word)) return true;
   if (word.empty() || !is_upper(word.front())) return false;
   for (std::size_t i = 1; i < word.size(); ++i) {
     const char c = word[i];
@@ -80,27 +93,70 @@ bool is_initial(std::string_view word) {
 }
 
 // Whether the word behind an initial's full stop carries the name list on:
-// another initial, a joining word, a particle, or a surname followed by a
-// comma or a joining word.
-bool carries_names_on(std::string_view text, std::size_t at) {
-  const std::string_view next = word_after(text, at);
+// another initial, a joining word or particle, a surname that is a sentence
+// of one word (Karl M. Orsk.), and in a list that puts the initials first
+// (A. Velliner and K. M. Orsk) a surname followed by a comma or a joining
+// word.
+bool carries_names_on(std::string_view text, std::size_t at, bool initials_first) {
+  std::string_view next = word_after(text, at);
   if (next.empty()) return false;
+  if (next.size() >= 2 && next.back() == ',') next.remove_suffix(1);
   if (next.size() >= 2 && next.back() == '.' && is_initial(next.substr(0, next.size() - 1))) {
     return true;
   }
-  if (next.size() >= 3 && next.back() == ',' && next[next.size() - 2] == '.' &&
-      is_initial(next.substr(0, next.size() - 2))) {
-    return true;
-  }
-  constexpr std::array<std::string_view, 12> kJoining{"&",   "and", "et", "van", "von", "de",
-                                                      "der", "den", "da", "di",  "du",  "le"};
+  constexpr std::array<std::string_view, 13> kJoining{"&",   "and", "et", "van", "von", "de", "der",
+                                                      "den", "da",  "di", "du",  "le",  "Jr."};
   if (std::find(kJoining.begin(), kJoining.end(), next) != kJoining.end()) return true;
   if (!is_upper(next.front())) return false;
-  // A surname: followed by a comma, or a sentence of one word (Karl M. Orsk.).
-  if (next.back() == ',' || next.back() == '.') return true;
-  const std::size_t after = skip_blanks(text, at + next.size());
-  const std::string_view following = word_after(text, after);
-  return following == "and" || following == "&";
+  const std::string_view whole = word_after(text, at);
+  if (whole.back() == '.' && !is_abbreviation(whole.substr(0, whole.size() - 1))) return true;
+  if (!initials_first) return false;
+  if (whole.back() == ',') return true;
+  const std::string_view following = word_after(text, skip_blanks(text, at + whole.size()));
+  return following == "and" || following == "&" || following == "et";
+}
+
+// A closing quotation mark at `at`: its length, or 0.
+std::size_t closing_mark_length(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (text[at] == '"') return 1;
+  if (at_text(text, at, kRightDouble) || at_text(text, at, kRightSingle)) return 3;
+  return 0;
+}
+
+// Whether the sentence that begins at `at` reads as a subtitle behind a
+// title that ended in ? or !: a capital, more than one word, no digit, and
+// more text behind it (a journal's volume and pages have digits, and a
+// publisher comes last).
+bool is_subtitle_at(std::string_view text, std::size_t at) {
+  if (at >= text.size() || !is_upper(text[at])) return false;
+  if (at_text(text, at, "In ") || at_text(text, at, "In:")) return false;
+  bool words = false;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') return false;
+    if (is_blank(c)) words = true;
+    if ((c == '.' || c == '?' || c == '!') && ends_here(text, i)) {
+      return words && skip_blanks(text, i + 1) < text.size();
+    }
+  }
+  return false;
+}
+
+// A bracket group (4th ed.), [Internet] that ends just in front of `end`
+// and stands apart from the words before it: where it begins, or npos.
+std::size_t bracket_group_before(std::string_view text, std::size_t from, std::size_t end) {
+  if (end <= from + 1) return std::string_view::npos;
+  const char close = text[end - 1];
+  if (close != ')' && close != ']') return std::string_view::npos;
+  const char open = close == ')' ? '(' : '[';
+  for (std::size_t at = end - 1; at > from; --at) {
+    if (text[at - 1] == open) {
+      const std::size_t bracket = at - 1;
+      return bracket > from && is_blank(text[bracket - 1]) ? bracket : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // A quoted title's closing mark for the opening mark at `at`, or npos: for
@@ -155,7 +211,7 @@ std::size_t opening_mark_length(std::string_view text, std::size_t at) {
 }
 
 bool is_abbreviation(std::string_view word) {
-  if (word.size() == 1 && is_letter(word.front())) return true;
+  if ((word.size() == 1 && is_letter(word.front())) || is_one_wide_letter(word)) return true;
   if (word.find('.') != std::string_view::npos) return true;
   return std::find(std::begin(kAbbreviations), std::end(kAbbreviations), word) !=
          std::end(kAbbreviations);
@@ -183,30 +239,54 @@ Sentence title_at(std::string_view text, std::size_t from) {
       }
     }
   }
+  Sentence title{from, n, n};
   for (std::size_t at = next_sentence_mark(text, from); at < n;
        at = next_sentence_mark(text, at + 1)) {
     const char c = text[at];
-    if ((c == '?' || c == '!') && ends_here(text, at)) {
-      return {from, at + 1, skip_blanks(text, at + 1)};
+    // A quotation that ends the sentence keeps its punctuation and mark.
+    if (const std::size_t mark = closing_mark_length(text, at + 1);
+        mark != 0 && (at + 1 + mark == n || is_blank(text[at + 1 + mark]))) {
+      title = {from, at + 1 + mark, skip_blanks(text, at + 1 + mark)};
+      break;
     }
-    if (c == '.' && ends_here(text, at) && !is_abbreviation(word_before(text, from, at))) {
-      return {from, at, skip_blanks(text, at + 1)};
+    if (!ends_here(text, at)) continue;
+    if (c == '?' || c == '!') {
+      const std::size_t next = skip_blanks(text, at + 1);
+      if (is_subtitle_at(text, next)) continue;
+      title = {from, at + 1, next};
+      break;
+    }
+    if (c == '.' && !is_abbreviation(word_before(text, from, at))) {
+      title = {from, at, skip_blanks(text, at + 1)};
+      // A descriptor in brackets at the end goes with the rest.
+      if (const std::size_t bracket = bracket_group_before(text, from, at);
+          bracket != std::string_view::npos) {
+        title = {from, bracket - 1, bracket};
+      }
+      break;
     }
   }
-  std::size_t last = n;
-  while (last > from && is_blank(text[last - 1])) --last;
-  return {from, last, n};
+  // A chapter: the title ends in front of ", in:".
+  if (const std::size_t in = text.substr(0, title.last).find(", in: ", from);
+      in != std::string_view::npos) {
+    title = {from, in, in + 2};
+  }
+  while (title.last > from && is_blank(text[title.last - 1])) --title.last;
+  return title;
 }
 
 Sentence author_list_at(std::string_view text, std::size_t from, std::size_t bound) {
+  const std::string_view first_word = word_after(text, from);
+  const bool initials_first = first_word.size() >= 2 && first_word.back() == '.' &&
+                              is_initial(first_word.substr(0, first_word.size() - 1));
   for (std::size_t at = from; at < bound; ++at) {
     if (text[at] != '.' || !ends_here(text, at)) continue;
     const std::string_view word = word_before(text, from, at);
     const std::size_t rest = skip_blanks(text, at + 1);
     if (word == "al") return {from, at + 1, rest};
-    if (is_initial(word)) {
+    if (is_initial(word) || word == "Jr" || word == "Sr") {
       // The initial's full stop stays with the name.
-      if (!carries_names_on(text, rest)) return {from, at + 1, rest};
+      if (!carries_names_on(text, rest, initials_first)) return {from, at + 1, rest};
       continue;
     }
     if (is_abbreviation(word)) continue;

@@ -238,6 +238,46 @@ struct Model {
     return 0;
   }
 
+  // A year in a clause that begins "accessed", "cited", "retrieved" or
+  // "viewed", counted back to a full stop or bracket.
+  bool access_date(int from, int y) const {
+    int start = y;
+    while (start > from && at(start - 1) != '.' && at(start - 1) != '(' && at(start - 1) != '[')
+      --start;
+    while (start < y && blank(at(start))) ++start;
+    for (std::string_view word : {"accessed", "cited", "retrieved", "viewed"}) {
+      int length = static_cast<int>(word.size());
+      if (y - start < length) continue;
+      bool same = (at(start) | 0x20) == word[0];
+      for (int k = 1; k < length && same; ++k)
+        same = at(start + k) == word[static_cast<std::size_t>(k)];
+      if (same) return true;
+    }
+    return false;
+  }
+
+  // A missing date as a word after ", " or ". ", before position `to`:
+  // its position and length, or 0.
+  int bare_date(int to, int& length) const {
+    for (int p = 3; p < to; ++p) {
+      if (!blank(at(p - 1)) || (at(p - 2) != ',' && at(p - 2) != '.')) continue;
+      for (std::string_view words : {"n.d.", "no date", "in press", "forthcoming"}) {
+        int w = static_cast<int>(words.size());
+        if (p + w - 1 > n) continue;
+        bool same = true;
+        for (int k = 0; k < w && same; ++k) same = at(p + k) == words[static_cast<std::size_t>(k)];
+        if (!same) continue;
+        bool own = words.back() == '.';
+        bool ok = p + w > n ? own : (own ? blank(at(p + w)) : at(p + w) == '.' || at(p + w) == ',');
+        if (ok) {
+          length = w;
+          return p;
+        }
+      }
+    }
+    return 0;
+  }
+
   // Numbered styles and quoted titles before the year: the author list,
   // the title, YEAR the first year behind it, the rest.
   void year_after_title(int base, int quote, const Sentence& authors) {
@@ -257,6 +297,7 @@ struct Model {
     out += kSeparator;
     Sentence title = title_at(view(), static_cast<std::size_t>(title_from - 1));
     int y = first_year(static_cast<int>(title.rest) + 1);
+    while (y != 0 && access_date(static_cast<int>(title.rest) + 1, y)) y = first_year(y + 4);
     if (y != 0) {
       int e = y + 4;
       if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
@@ -298,7 +339,26 @@ struct Model {
         }
       }
       int quote = y != 0 ? opening_mark(1, y) : 0;
-      if (quote != 0)
+      int digits = first_year(1);
+      bool year_comma = false;
+      if (digits != 0 && digits == y) {
+        int e = digits + 4;
+        if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
+        year_comma = e <= n && at(e) == ',';
+      }
+      int length = 0;
+      int to = quote != 0 ? quote : (y != 0 ? y : n + 1);
+      int date = year_comma ? 0 : bare_date(to, length);
+      if (date != 0) {
+        classic_author(0, date);
+        out += kSeparator;
+        span(date, date + length - 1);
+        out += kSeparator;
+        int rest = date + length;
+        if (rest <= n && (at(rest) == '.' || at(rest) == ',')) ++rest;
+        if (rest <= n && blank(at(rest))) ++rest;
+        title_and_citation(rest);
+      } else if (quote != 0)
         year_after_title(0, quote, author_list_at(view(), 0, static_cast<std::size_t>(quote - 1)));
       else
         year_first(0);
