@@ -192,6 +192,15 @@ bool is_access_date(std::string_view text, std::size_t from, std::size_t year) {
   return false;
 }
 
+// Whether the year at `year` is part of a link or DOI (10.4898/1921JB63):
+// its word has a / or : in front of it.
+bool is_in_link(std::string_view text, std::size_t year) {
+  for (std::size_t at = year; at > 0 && !is_blank(text[at - 1]); --at) {
+    if (text[at - 1] == '/' || text[at - 1] == ':') return true;
+  }
+  return false;
+}
+
 // A missing date written as a word in the place of a year (", n.d. ",
 // ". in press. ", ", forthcoming. "): where it begins and its length, or
 // npos, in [from, to).
@@ -253,7 +262,7 @@ FieldBounds year_after_title(std::string_view text, std::size_t base, std::size_
   bounds.end = TitleEnd::kSentence;
   bounds.citation = title.rest;
   std::size_t year = first_digit_year(text, title.rest);
-  while (year != kNone && is_access_date(text, title.rest, year)) {
+  while (year != kNone && (is_access_date(text, title.rest, year) || is_in_link(text, year))) {
     year = first_digit_year(text, year + 4);
   }
   if (year != kNone) {

@@ -21,12 +21,12 @@ constexpr std::string_view kRightSingle = "\xE2\x80\x99";  // ’, also the apos
 // Words whose full stop marks the abbreviation, in titles and in author
 // lists alike.
 constexpr std::string_view kAbbreviations[] = {
-    "Ste",  "Sta",   "Apr",  "Aug",  "Ave",  "Bros", "Ch",     "Co",  "Col", "Corp", "Dec",
-    "Dept", "Dr",    "Ed",   "Eds",  "Feb",  "Fig",  "Figs",   "Ft",  "Gen", "Hon",  "Inc",
-    "Jan",  "Jr",    "Jul",  "Jun",  "Ltd",  "Mar",  "Mr",     "Mrs", "Ms",  "Mt",   "No",
-    "Nos",  "Nov",   "Oct",  "Pres", "Prof", "Pt",   "Rev",    "Sen", "Sep", "Sept", "Sr",
-    "St",   "Suppl", "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",  "ch",   "ed",
-    "eds",  "no",    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
+    "Ste",  "Sta", "vs",   "Vs",    "Apr",  "Aug",  "Ave",  "Bros", "Ch",     "Co",  "Col",
+    "Corp", "Dec", "Dept", "Dr",    "Ed",   "Eds",  "Feb",  "Fig",  "Figs",   "Ft",  "Gen",
+    "Hon",  "Inc", "Jan",  "Jr",    "Jul",  "Jun",  "Ltd",  "Mar",  "Mr",     "Mrs", "Ms",
+    "Mt",   "No",  "Nos",  "Nov",   "Oct",  "Pres", "Prof", "Pt",   "Rev",    "Sen", "Sep",
+    "Sept", "Sr",  "St",   "Suppl", "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",
+    "ch",   "ed",  "eds",  "no",    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -124,6 +124,14 @@ std::size_t closing_mark_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// Whether an access note (Available at:, Retrieved ...) begins at `at`.
+bool is_access_note_at(std::string_view text, std::size_t at) {
+  for (std::string_view note : {"Available at", "Available from", "Retrieved "}) {
+    if (at_text(text, at, note)) return true;
+  }
+  return false;
+}
+
 // Whether the sentence that begins at `at` reads as a subtitle behind a
 // title that ended in ? or !: a capital, more than one word, no digit, and
 // more text behind it (a journal's volume and pages have digits, and a
@@ -137,7 +145,8 @@ bool is_subtitle_at(std::string_view text, std::size_t at) {
     if (c >= '0' && c <= '9') return false;
     if (is_blank(c)) words = true;
     if ((c == '.' || c == '?' || c == '!') && ends_here(text, i)) {
-      return words && skip_blanks(text, i + 1) < text.size();
+      const std::size_t next = skip_blanks(text, i + 1);
+      return words && next < text.size() && !is_access_note_at(text, next);
     }
   }
   return false;
@@ -173,12 +182,18 @@ std::size_t closing_mark(std::string_view text, std::size_t at, std::size_t open
     return text.find(kRightDouble, inside);
   }
   close = kRightSingle;
+  // An apostrophe may end a word (the farmers’ hospitals): a mark with
+  // punctuation behind it closes first.
+  std::size_t apart = std::string_view::npos;
   for (std::size_t found = text.find(kRightSingle, inside); found != std::string_view::npos;
        found = text.find(kRightSingle, found + 1)) {
     const std::size_t behind = found + kRightSingle.size();
-    if (behind == text.size() || !is_letter(text[behind])) return found;
+    if (behind == text.size()) return found;
+    const char c = text[behind];
+    if (c == ',' || c == '.' || c == ':' || c == ';') return found;
+    if (!is_letter(c) && apart == std::string_view::npos) apart = found;
   }
-  return std::string_view::npos;
+  return apart;
 }
 
 // The first full stop, ? or ! from `at` on, or the text's size.
@@ -199,6 +214,81 @@ std::size_t next_sentence_mark(std::string_view text, std::size_t at) {
 #endif
   while (at < n && data[at] != '.' && data[at] != '?' && data[at] != '!') ++at;
   return at;
+}
+
+// An edition: digits, an ordinal ending and "ed" (2nd ed., 4th edn).
+bool is_edition_at(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  if (end == at) return false;
+  const std::string_view rest = text.substr(end);
+  for (std::string_view ordinal : {"st ed", "nd ed", "rd ed", "th ed"}) {
+    if (rest.substr(0, ordinal.size()) == ordinal) return true;
+  }
+  return false;
+}
+
+bool is_initial_word(std::string_view word) {
+  if (word.size() >= 2 && word.back() == ',') word.remove_suffix(1);
+  return word.size() >= 2 && word.back() == '.' && is_initial(word.substr(0, word.size() - 1));
+}
+
+bool is_capital_word(std::string_view word) {
+  return !word.empty() &&
+         (is_upper(word.front()) || static_cast<unsigned char>(word.front()) >= 0xC0);
+}
+
+// A list of names that each begin with their initials (A. Velliner,
+// K. M. de la Orsk Jr., and B. Tarn et al.): it ends at the comma behind a
+// name that no initial follows, or behind "et al.". `rest` is npos when the
+// text does not read as such a list.
+Sentence names_with_initials_first(std::string_view text, std::size_t from, std::size_t bound) {
+  constexpr std::string_view kParticles[] = {"de", "la", "van", "von", "der", "den",
+                                             "da", "di", "du",  "le",  "del", "dos"};
+  constexpr std::string_view kSuffixes[] = {"Jr.", "Sr.", "II", "III", "IV"};
+  const Sentence none{from, bound, std::string_view::npos};
+  std::size_t at = from;
+  for (;;) {
+    std::size_t initials = 0;
+    while (at < bound && is_initial_word(word_after(text, at)) &&
+           word_after(text, at).back() != ',') {
+      at = skip_blanks(text, at + word_after(text, at).size());
+      ++initials;
+    }
+    if (initials == 0) return none;
+    // The surname, its particles and a suffix, to a comma or a joining word.
+    std::size_t words = 0;
+    for (;;) {
+      if (at >= bound) return none;
+      std::string_view word = word_after(text, at);
+      const bool comma = word.size() >= 2 && word.back() == ',';
+      const std::string_view bare = comma ? word.substr(0, word.size() - 1) : word;
+      const bool particle =
+          std::find(std::begin(kParticles), std::end(kParticles), bare) != std::end(kParticles);
+      const bool suffix =
+          std::find(std::begin(kSuffixes), std::end(kSuffixes), bare) != std::end(kSuffixes);
+      if (words > 0 && (bare == "and" || bare == "&")) break;
+      if (words > 0 && bare == "et") {
+        const std::size_t al = skip_blanks(text, at + word.size());
+        const std::string_view al_word = word_after(text, al);
+        if (al_word != "al." && al_word != "al.,") return none;
+        const std::size_t end = al + 3;
+        return {from, end, skip_blanks(text, al_word.size() == 4 ? end + 1 : end)};
+      }
+      if (!(is_capital_word(bare) || particle || (suffix && words > 0))) return none;
+      ++words;
+      const std::size_t word_start = at;
+      at = skip_blanks(text, at + word.size());
+      if (comma) {
+        const std::string_view next = word_after(text, at);
+        if (next == "and" || next == "&" || is_initial_word(next)) break;
+        return {from, word_start + word.size() - 1, at};
+      }
+    }
+    // A joining word, after a comma or not.
+    const std::string_view next = word_after(text, at);
+    if (next == "and" || next == "&") at = skip_blanks(text, at + next.size());
+  }
 }
 
 }  // namespace
@@ -256,7 +346,10 @@ Sentence title_at(std::string_view text, std::size_t from) {
       title = {from, at + 1, next};
       break;
     }
-    if (c == '.' && !is_abbreviation(word_before(text, from, at))) {
+    // A full stop behind a bracket ends the sentence: (2nd ed.). Press.
+    const bool bracketed = at > from && (text[at - 1] == ')' || text[at - 1] == ']');
+    if (c == '.' && (bracketed || !is_abbreviation(word_before(text, from, at)) ||
+                     is_edition_at(text, skip_blanks(text, at + 1)))) {
       title = {from, at, skip_blanks(text, at + 1)};
       // A descriptor in brackets at the end goes with the rest.
       if (const std::size_t bracket = bracket_group_before(text, from, at);
@@ -266,10 +359,24 @@ Sentence title_at(std::string_view text, std::size_t from) {
       break;
     }
   }
-  // A chapter: the title ends in front of ", in:".
+  // A chapter: the title ends in front of ", in:"; and in front of ", "
+  // and an edition (2nd ed.).
   if (const std::size_t in = text.substr(0, title.last).find(", in: ", from);
       in != std::string_view::npos) {
     title = {from, in, in + 2};
+  }
+  for (std::size_t comma = text.substr(0, title.last).find(", ", from);
+       comma != std::string_view::npos; comma = text.substr(0, title.last).find(", ", comma + 1)) {
+    if (is_edition_at(text, comma + 2)) {
+      title = {from, comma, comma + 2};
+      break;
+    }
+  }
+  // A web page (Harvard): "Title, Site. Available at: ..." leaves the
+  // site's name with the rest.
+  if (is_access_note_at(text, title.rest)) {
+    const std::size_t comma = text.substr(0, title.last).rfind(", ");
+    if (comma != std::string_view::npos && comma > from) title = {from, comma, comma + 2};
   }
   while (title.last > from && is_blank(text[title.last - 1])) --title.last;
   return title;
@@ -279,6 +386,10 @@ Sentence author_list_at(std::string_view text, std::size_t from, std::size_t bou
   const std::string_view first_word = word_after(text, from);
   const bool initials_first = first_word.size() >= 2 && first_word.back() == '.' &&
                               is_initial(first_word.substr(0, first_word.size() - 1));
+  if (initials_first) {
+    const Sentence names = names_with_initials_first(text, from, bound);
+    if (names.rest != std::string_view::npos) return names;
+  }
   for (std::size_t at = from; at < bound; ++at) {
     if (text[at] != '.' || !ends_here(text, at)) continue;
     const std::string_view word = word_before(text, from, at);

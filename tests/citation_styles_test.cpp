@@ -296,8 +296,22 @@ TEST(Sentences, AuthorListsOfNumberedStyles) {
     const Sentence authors = author_list_at(c.text, 0, c.text.size());
     EXPECT_EQ(c.text.substr(authors.first, authors.last - authors.first), c.authors) << c.text;
   }
+  // Names that begin with their initials end at the comma behind the last.
+  struct Names {
+    std::string_view text;
+    std::string_view names;
+  } lists[] = {
+      {"A. Velliner and K. M. Orsk, \xE2\x80\x9CNotes", "A. Velliner and K. M. Orsk"},
+      {"A. Velliner, K. M. de la Orsk Jr., and B. Tarn, A book.",
+       "A. Velliner, K. M. de la Orsk Jr., and B. Tarn"},
+      {"A. Velliner et al., \"Notes", "A. Velliner et al."},
+  };
+  for (const Names& list : lists) {
+    const Sentence authors = author_list_at(list.text, 0, list.text.size());
+    EXPECT_EQ(list.text.substr(0, authors.last), list.names) << list.text;
+  }
   // No sentence end before the bound.
-  EXPECT_EQ(author_list_at("A. Velliner and K. M. Orsk, x", 0, 27).rest, std::string_view::npos);
+  EXPECT_EQ(author_list_at("Velliner A and Orsk KM, x", 0, 23).rest, std::string_view::npos);
 }
 
 TEST(Sentences, AbbreviationsAndInitials) {

@@ -256,6 +256,13 @@ struct Model {
     return false;
   }
 
+  // A year inside a word that has a / or : in front of it.
+  bool in_link(int y) const {
+    for (int p = y - 1; p >= 1 && !blank(at(p)); --p)
+      if (at(p) == '/' || at(p) == ':') return true;
+    return false;
+  }
+
   // A missing date as a word after ", " or ". ", before position `to`:
   // its position and length, or 0.
   int bare_date(int to, int& length) const {
@@ -297,7 +304,8 @@ struct Model {
     out += kSeparator;
     Sentence title = title_at(view(), static_cast<std::size_t>(title_from - 1));
     int y = first_year(static_cast<int>(title.rest) + 1);
-    while (y != 0 && access_date(static_cast<int>(title.rest) + 1, y)) y = first_year(y + 4);
+    while (y != 0 && (access_date(static_cast<int>(title.rest) + 1, y) || in_link(y)))
+      y = first_year(y + 4);
     if (y != 0) {
       int e = y + 4;
       if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
