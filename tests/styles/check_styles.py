@@ -257,8 +257,10 @@ def check_style(style, items, items_file, converter):
         if len(ref.encode("utf-8")) > 1020:
             print(f"check_styles: {style} {ident} is longer than the converter reads (1020 bytes)", file=sys.stderr)
     records = parse_records(run_converter(converter, list_text)) if converter else []
-    return {"style": style, "kind": kind, "list": list_text, "records": len(records),
-            "results": judge(kind, [ident for ident, _ in entries], [ref for _, ref in entries], expected, records)}
+    results = judge(kind, [ident for ident, _ in entries], [ref for _, ref in entries], expected, records)
+    for r in results:
+        r["type"] = by_id[r["id"]]["type"]
+    return {"style": style, "kind": kind, "list": list_text, "records": len(records), "results": results}
 
 
 def judge(kind, idents, refs, wants, records):
@@ -295,7 +297,19 @@ def summary(res):
     return {"style": res["style"], "kind": res["kind"], "references": n, "records": res["records"],
             "all": pct(sum(all(r["ok"].values()) for r in rs)),
             **{k: pct(sum(r["ok"][k] for r in rs)) for k in FIELDS},
-            "five_fields": pct(sum(r["five"] for r in rs)), "text_kept": pct(sum(r["kept"] for r in rs))}
+            "five_fields": pct(sum(r["five"] for r in rs)), "text_kept": pct(sum(r["kept"] for r in rs)),
+            "by_type": by_type(rs)}
+
+
+def by_type(rs):
+    """[references, all four right] for each item type (known only when the list was rendered here)."""
+    out = {}
+    for r in rs:
+        if "type" in r:
+            n = out.setdefault(r["type"], [0, 0])
+            n[0] += 1
+            n[1] += all(r["ok"].values())
+    return out
 
 
 def print_table(sums):
@@ -307,6 +321,13 @@ def print_table(sums):
     for s in sums:
         print(f"{s['style']:{w}} {s['references']:>4} {s['all']:>6} {s['author']:>7} {s['year']:>6} "
               f"{s['title']:>6} {s['citation']:>7} {s['five_fields']:>6} {s['text_kept']:>6}")
+
+
+def print_by_type(sums):
+    print("\nall four right, by item type:")
+    for s in sums:
+        cells = [f"{t} {ok}/{n}" for t, (n, ok) in sorted(s["by_type"].items())]
+        print(f"  {s['style']}: " + ", ".join(cells))
 
 
 def print_failures(res):
@@ -346,6 +367,7 @@ def main():
                     "with --write-fixtures or --fixtures also one with the year before a comma)")
     ap.add_argument("--show-failures", action="store_true", help="list every wrong record with its expected fields")
     ap.add_argument("--json", action="store_true", help="print the summary as JSON instead of a table")
+    ap.add_argument("--by-type", action="store_true", help="also count the references all right per item type")
     ap.add_argument("--write-fixtures", metavar="DIR", help="write <style>.txt, <style>.expected and items.json")
     ap.add_argument("--fixtures", metavar="DIR", help="judge the committed lists in DIR instead of rendering")
     a = ap.parse_args()
@@ -379,6 +401,8 @@ def main():
     else:
         print(f"{source}, converter {a.converter}")
         print_table(sums)
+        if a.by_type and not a.fixtures:
+            print_by_type(sums)
     if a.show_failures:
         for r in results:
             print_failures(r)

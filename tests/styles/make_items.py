@@ -300,7 +300,7 @@ class Maker:
                               f"Are {t1} {self.pick(ADJECTIVES)}? {cap(p())}",
                               f"What drives {t1}? The case of {self.pick(PLACES)}"])
         if form == "exclaim":
-            return self.pick([f"{cap(t1)} at last!", f"Save the {t1}! {cap(p())}",
+            return self.pick([f"{cap(t1)} at last!", f"Save the {t1}!",
                               f"Not in my {self.pick(['valley', 'harbour', 'street', 'field'])}! {cap(t1)} "
                               f"and {t2}"])
         if form == "quote_inside":
