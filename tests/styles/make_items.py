@@ -206,13 +206,35 @@ def cap(s):
     return s[:1].upper() + s[1:]
 
 
+# The first names dealt of a kind: one of each of these before the rest of the pool in random order, so
+# that even a short list has a "van der", a "de" and a "von", an Irish name and an umlaut, an O’ name.
+HEADS = {
+    "particle": [lambda p: p[0].startswith("van"), lambda p: p[0].startswith("d")],
+    "dropping": [lambda p: p[0].startswith("von")],
+    "accent": [lambda f: f.startswith(("Ó ", "Ní ", "Mac ")), lambda f: any(c in f for c in "äöü")],
+    "apostrophe": [lambda f: f.startswith("O")],
+}
+
+
 class Maker:
     def __init__(self, seed):
         self.r = random.Random(seed)
         self.used_titles = set()
+        self.decks = {}
 
     def pick(self, seq):
         return self.r.choice(seq)
+
+    def deal_one(self, kind, pool):
+        deck = self.decks.get(kind)
+        if not deck:
+            deck = list(pool)
+            self.r.shuffle(deck)
+            if kind not in self.decks:
+                heads = [next(x for x in deck if want(x)) for want in HEADS.get(kind, [])]
+                deck = heads + [x for x in deck if x not in heads]
+            self.decks[kind] = deck
+        return deck.pop(0)
 
     def synthetic_family(self):
         n = self.r.choice([2, 2, 3])
@@ -224,19 +246,19 @@ class Maker:
     def person(self, form):
         p = {"family": self.pick(FAMILIES), "given": self.given()}
         if form == "particle":
-            part, fam = self.pick(PARTICLE_NAMES)
+            part, fam = self.deal_one("particle", PARTICLE_NAMES)
             p["family"], p["non-dropping-particle"] = fam, part
         elif form == "dropping":
-            part, fam = self.pick(DROPPING)
+            part, fam = self.deal_one("dropping", DROPPING)
             p["family"], p["dropping-particle"] = fam, part
         elif form == "accent":
-            p["family"] = self.pick(ACCENTED)
+            p["family"] = self.deal_one("accent", ACCENTED)
         elif form == "suffix":
             p["suffix"] = self.pick(SUFFIXES)
         elif form == "hyphen":
             p["family"] = self.pick(FAMILIES) + "-" + self.pick(FAMILIES)
         elif form == "apostrophe":
-            p["family"] = self.pick(APOSTROPHE)
+            p["family"] = self.deal_one("apostrophe", APOSTROPHE)
         elif form == "synthetic":
             p["family"] = self.synthetic_family()
         return p
@@ -503,8 +525,10 @@ def make_items(seed, count, shapes=None):
 
     # Year letters: a second item by the same single author in the same year (1990a, 1990b), and a third by
     # the same author in another year (a repeated author that some styles replace by a dash).
-    singles = [it for it in items if len(it.get("author", [])) == 1 and "family" in it["author"][0]
-               and "date-parts" in it.get("issued", {}) and it["type"] != "webpage"]
+    # Only items whose author has no special form give theirs up, so that every form stays in the list.
+    singles = [it for i, it in enumerate(items) if len(it.get("author", [])) == 1 and "family" in it["author"][0]
+               and "date-parts" in it.get("issued", {}) and it["type"] != "webpage"
+               and names[i] in ("plain", "synthetic")]
     pairs = max(1, count // 30)
     for a, b in zip(singles[0:2 * pairs:2], singles[1:2 * pairs:2]):
         b["author"] = [dict(a["author"][0])]
