@@ -58,6 +58,27 @@ std::size_t year_end(std::string_view text, std::size_t year) {
   return end;
 }
 
+// The year and a month and day behind it (2019 Nov 10), as CSE writes a
+// date before its full stop.
+std::size_t date_end(std::string_view text, std::size_t year) {
+  std::size_t end = year_end(text, year);
+  constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (end + 4 < text.size() && text[end] == ' ' &&
+      std::find(std::begin(kMonths), std::end(kMonths), text.substr(end + 1, 3)) !=
+          std::end(kMonths)) {
+    std::size_t at = end + 4;
+    while (at < text.size() && is_letter(text[at])) ++at;
+    if (at + 1 < text.size() && text[at] == ' ' && is_digit(text[at + 1])) {
+      std::size_t day = at + 1;
+      while (day < text.size() && is_digit(text[day])) ++day;
+      at = day;
+    }
+    if (at < text.size() && text[at] == '.') end = at;
+  }
+  return end;
+}
+
 FieldBounds with_title_sentence(std::string_view text, TextSpan author, TextSpan year,
                                 std::size_t title_from) {
   const Sentence title = title_at(text, title_from);
@@ -150,7 +171,7 @@ bool year_in_brackets(std::string_view text, std::size_t base, FoundYear year,
 // with its letter, the title behind the full stop.
 bool year_before_full_stop(std::string_view text, std::size_t base, std::size_t year,
                            FieldBounds& bounds) {
-  const std::size_t end = year_end(text, year);
+  const std::size_t end = date_end(text, year);
   if (end >= text.size() || text[end] != '.' ||
       (end + 1 < text.size() && !is_blank(text[end + 1]))) {
     return false;

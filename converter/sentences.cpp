@@ -124,6 +124,27 @@ std::size_t closing_mark_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// U.S, E.U, D.C: capitals with full stops between them.
+bool is_capitals_with_stops(std::string_view word) {
+  if (word.size() < 3 || word.find('.') == std::string_view::npos) return false;
+  for (char c : word) {
+    if (!is_upper(c) && c != '.') return false;
+  }
+  return true;
+}
+
+// Whether a citation begins at `at`: a chapter's "In", or a sentence with a
+// digit in it (a journal's volume and pages).
+bool ends_before_citation(std::string_view text, std::size_t at) {
+  if (at >= text.size() || !is_upper(text[at])) return false;
+  if (at_text(text, at, "In ") || at_text(text, at, "In:")) return true;
+  for (std::size_t i = at; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') return true;
+    if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && ends_here(text, i)) return false;
+  }
+  return false;
+}
+
 // Whether an access note (Available at:, Retrieved ...) begins at `at`.
 bool is_access_note_at(std::string_view text, std::size_t at) {
   for (std::string_view note : {"Available at", "Available from", "Retrieved "}) {
@@ -145,8 +166,10 @@ bool is_subtitle_at(std::string_view text, std::size_t at) {
     if (c >= '0' && c <= '9') return false;
     if (is_blank(c)) words = true;
     if ((c == '.' || c == '?' || c == '!') && ends_here(text, i)) {
+      // A journal's name is followed by its volume.
       const std::size_t next = skip_blanks(text, i + 1);
-      return words && next < text.size() && !is_access_note_at(text, next);
+      return words && next < text.size() && !is_access_note_at(text, next) &&
+             !(text[next] >= '0' && text[next] <= '9');
     }
   }
   return false;
@@ -348,9 +371,23 @@ Sentence title_at(std::string_view text, std::size_t from) {
     }
     // A full stop behind a bracket ends the sentence: (2nd ed.). Press.
     const bool bracketed = at > from && (text[at - 1] == ')' || text[at - 1] == ']');
-    if (c == '.' && (bracketed || !is_abbreviation(word_before(text, from, at)) ||
-                     is_edition_at(text, skip_blanks(text, at + 1)))) {
-      title = {from, at, skip_blanks(text, at + 1)};
+    const std::string_view word = word_before(text, from, at);
+    const std::size_t next = skip_blanks(text, at + 1);
+    if (c != '.') continue;
+    if (!bracketed && is_abbreviation(word) && !is_edition_at(text, next)) {
+      // U.S. or E.U. ends the title when a chapter's "In" or a citation with
+      // numbers follows it.
+      if (is_capitals_with_stops(word) && ends_before_citation(text, next)) {
+        title = {from, at + 1, next};
+        break;
+      }
+      continue;
+    }
+    // A title of one word goes on through a subtitle (Maps. A natural
+    // history.).
+    if (word.size() == at - from && is_subtitle_at(text, next)) continue;
+    {
+      title = {from, at, next};
       // A descriptor in brackets at the end goes with the rest.
       if (const std::size_t bracket = bracket_group_before(text, from, at);
           bracket != std::string_view::npos) {
@@ -374,7 +411,7 @@ Sentence title_at(std::string_view text, std::size_t from) {
   }
   // A web page (Harvard): "Title, Site. Available at: ..." leaves the
   // site's name with the rest.
-  if (is_access_note_at(text, title.rest)) {
+  if (at_text(text, title.rest, "Available ")) {
     const std::size_t comma = text.substr(0, title.last).rfind(", ");
     if (comma != std::string_view::npos && comma > from) title = {from, comma, comma + 2};
   }

@@ -216,6 +216,21 @@ struct Model {
     if (y != 0 && date == 0) {
       int e = y + 4;
       if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
+      // A month and a day may follow: 2019 Nov 10.
+      if (e + 4 <= n && at(e) == ' ') {
+        std::string month{at(e + 1), at(e + 2), at(e + 3)};
+        if (std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(month) % 3 == 0 &&
+            std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(month) !=
+                std::string_view::npos) {
+          int q = e + 4;
+          while (q <= n && letter(at(q))) ++q;
+          if (q + 1 <= n && at(q) == ' ' && digit(at(q + 1))) {
+            ++q;
+            while (q <= n && digit(at(q))) ++q;
+          }
+          if (q <= n && at(q) == '.') e = q;
+        }
+      }
       if (e <= n && at(e) == '.' && (e == n || blank(at(e + 1)))) {
         classic_author(base, y);
         out += kSeparator;
