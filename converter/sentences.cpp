@@ -124,6 +124,8 @@ std::size_t closing_mark_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+bool is_edition_at(std::string_view text, std::size_t at);
+
 // U.S, E.U, D.C: capitals with full stops between them.
 bool is_capitals_with_stops(std::string_view word) {
   if (word.size() < 3 || word.find('.') == std::string_view::npos) return false;
@@ -139,8 +141,16 @@ bool ends_before_citation(std::string_view text, std::size_t at) {
   if (at >= text.size() || !is_upper(text[at])) return false;
   if (at_text(text, at, "In ") || at_text(text, at, "In:")) return true;
   for (std::size_t i = at; i < text.size(); ++i) {
-    if (text[i] >= '0' && text[i] <= '9') return true;
-    if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && ends_here(text, i)) return false;
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    // An edition's number (3rd edn) is no volume.
+    if (digit && !(i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') && !is_edition_at(text, i)) {
+      return true;
+    }
+    if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && ends_here(text, i)) {
+      // A journal's name as a sentence of its own, its volume behind it.
+      const std::size_t next = skip_blanks(text, i + 1);
+      return next < text.size() && text[next] >= '0' && text[next] <= '9';
+    }
   }
   return false;
 }
