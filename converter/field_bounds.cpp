@@ -62,8 +62,8 @@ std::size_t year_end(std::string_view text, std::size_t year) {
 // date before its full stop.
 std::size_t date_end(std::string_view text, std::size_t year) {
   std::size_t end = year_end(text, year);
-  constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   if (end + 4 < text.size() && text[end] == ' ' &&
       std::find(std::begin(kMonths), std::end(kMonths), text.substr(end + 1, 3)) !=
           std::end(kMonths)) {
@@ -137,7 +137,8 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
     return bounds;
   }
   bounds.year = {year, comma};
-  const std::size_t title = comma + 1 < n && text[comma + 1] == ' ' ? comma + 2 : comma + 1;
+  // A blank or a tab behind the comma parts YEAR from the title.
+  const std::size_t title = comma + 1 < n && is_blank(text[comma + 1]) ? comma + 2 : comma + 1;
   if (colon != kNone) {
     bounds.title = {title, colon};
     bounds.end = TitleEnd::kColon;
@@ -324,7 +325,8 @@ std::size_t list_label_length(std::string_view text) {
 }
 
 FieldBounds find_field_bounds(std::string_view text) {
-  const std::size_t label = list_label_length(text);
+  const std::size_t label =
+      !text.empty() && (is_digit(text[0]) || text[0] == '[') ? list_label_length(text) : 0;
   const FoundYear year = first_year(text, label);
   if (label > 0) {
     // A numbered list: the year after the title, unless the author list is

@@ -104,7 +104,8 @@ class RecordText {
   // The text after the colon, less one blank behind it, one more leading
   // blank and the final blank.
   void write_citation_behind_colon(int colon) {
-    int position = (colon < length_ && at(colon + 1) == ' ') ? colon + 2 : colon + 1;
+    int position = (colon < length_ && (at(colon + 1) == ' ' || at(colon + 1) == '\t')) ? colon + 2
+                                                                                        : colon + 1;
     if (position > length_) return;
     if (at(position) != ' ') put_text(at(position));
     write_span(position + 1, at(length_) == ' ' ? length_ - 1 : length_);

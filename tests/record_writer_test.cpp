@@ -165,8 +165,12 @@ TEST(RecordWriter, AuthorYearAndTitleBoundaries) {
        R"("Orsk, K.","1987","Digging 1990-1995"," ","J 4.")"},
       // A colon inside the author ends the title before any year is seen.
       {"Orsk, K.: 1987, Notes: J 4. ", R"("","","Orsk, K."," ","1987, Notes: J 4.")"},
-      // A tab after YEAR's comma is text.
-      {"Velliner, A. 1990,\tNotes: J 4. ", "\"Velliner, A.\",\"1990\",\"\tNotes\",\" \",\"J 4.\""},
+      // A tab after YEAR's comma or the title's colon is passed over like
+      // the blank there; a second one is text.
+      {"Velliner, A. 1990,\tNotes: J 4. ", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
+      {"Velliner, A. 1990, Notes:\tJ 4. ", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
+      {"Velliner, A. 1990,\t\tNotes:\t\tJ 4. ",
+       "\"Velliner, A.\",\"1990\",\"\tNotes\",\" \",\"\tJ 4.\""},
       {"Velliner, A. 1990,", R"("Velliner, A.","1990",""," "," ")"},
       {"Velliner, A. 1990, ", R"("Velliner, A.","1990",""," "," ")"},
       {"Velliner, A. 1990, Notes:", R"("Velliner, A.","1990","Notes"," ","")"},
@@ -570,8 +574,9 @@ void check_record(const std::string& text, const std::string& record) {
   // or digit; a year behind the title is also left in CITATION.
   const std::string words = word_characters(cut.substr(list_label_length(cut)));
   const std::string without_year = word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
-  EXPECT_TRUE(word_characters(written) == words || without_year == words)
-      << record << "\n" << words << "\n" << without_year;
+  EXPECT_TRUE(word_characters(written) == words || without_year == words) << record << "\n"
+                                                                          << words << "\n"
+                                                                          << without_year;
   EXPECT_TRUE(is_subsequence(non_blanks(fields[0] + fields[2] + fields[3] + fields[4]), source))
       << record;
   EXPECT_NE(text.find(fields[1]), std::string::npos) << record;

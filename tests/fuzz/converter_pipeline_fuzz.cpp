@@ -30,6 +30,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "converter/converter_driver.h"
+#include "converter/field_bounds.h"
 #include "converter/reference_buffer.h"
 #include "evaluator/record_scanner.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -146,6 +147,25 @@ void check_record_against_evaluator(std::string_view record,
   }
 }
 
+// The letters, digits and other bytes of words in `text`: no ASCII
+// punctuation or blank, and no quotation mark “ ” ‘ ’.
+std::string word_characters(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
+        std::string_view("\x98\x99\x9C\x9D").find(text[i + 2]) != std::string_view::npos) {
+      i += 2;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ||
+        byte >= 0x80) {
+      kept += text[i];
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 }  // namespace quillon
 
@@ -214,6 +234,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fields.size() == 5);
     for (const std::string& field : fields) {
       FUZZ_CHECK(field.empty() || field == " " || loaded[i].find(field) != std::string_view::npos);
+    }
+    // The styles drop punctuation, brackets and a list label, never a
+    // letter or digit; a year behind the title also stays in CITATION.
+    if (find_field_bounds(loaded[i]).end == TitleEnd::kSentence) {
+      const std::string words = word_characters(loaded[i].substr(list_label_length(loaded[i])));
+      const std::string all =
+          word_characters(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
+      const std::string without_year =
+          word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
+      FUZZ_CHECK(all == words || without_year == words);
     }
     // A field that is a single comma makes its two separators overlap
     // (quote, comma, quote, comma, quote), and a text holding a quote, a

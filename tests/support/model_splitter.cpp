@@ -148,7 +148,7 @@ struct Model {
         title_start = year_colon;
       } else if (comma != 0) {
         span(y, comma - 1);
-        title_start = comma < n && at(comma + 1) == ' ' ? comma + 2 : comma + 1;
+        title_start = comma < n && blank(at(comma + 1)) ? comma + 2 : comma + 1;
       } else {
         span(y, at(n) == ' ' ? n - 1 : n);
         title_start = n + 1;
@@ -158,7 +158,7 @@ struct Model {
     if (colon != 0) {
       if (run(title_start, colon - 1, false, n) == 0) out += "\",\" ";
       out += kSeparator;
-      int first = colon < n && at(colon + 1) == ' ' ? colon + 2 : colon + 1;
+      int first = colon < n && blank(at(colon + 1)) ? colon + 2 : colon + 1;
       for (int j = first; j <= n; ++j) {
         bool dropped = at(j) == ' ' && (j == first || j == n);
         if (!dropped) put(at(j));
