@@ -191,16 +191,20 @@ DOMAINS = ["example.org", "example.net", "data.example.edu", "www.example.com", 
 
 # --- shapes ------------------------------------------------------------------------------------------------
 
-TYPES = (["article-journal"] * 14 + ["book"] * 6 + ["chapter"] * 5 + ["report"] * 4 + ["thesis"] * 3 +
-         ["webpage"] * 4)
-AUTHOR_COUNTS = [1] * 9 + [2] * 8 + [3] * 6 + [4] * 3 + [5, 6, 7, 8, 9, 11, 22]
-NAME_FORMS = (["plain"] * 14 + ["particle"] * 4 + ["dropping"] * 2 + ["accent"] * 5 + ["suffix"] * 3 +
-              ["hyphen"] * 3 + ["apostrophe"] * 4 + ["synthetic"] * 5)
-TITLE_FORMS = (["plain"] * 5 + ["subtitle"] * 5 + ["question"] * 2 + ["question_mid"] * 2 + ["exclaim"] * 2 +
-               ["quote_inside"] * 2 + ["quote_end"] + ["abbrev_place"] * 2 + ["abbrev_end"] + ["saint"] +
-               ["volume"] + ["eg"] + ["doctor"] + ["year_in"] * 2 + ["year_issued"] + ["number"] +
-               ["range"] + ["long"] * 2 + ["inner_stop"] + ["apostrophe"])
-
+# Each shape is dealt once to every list long enough, the rest of the list is drawn from these weights,
+# which are roughly those of a real list: mostly journal articles with one to three authors and plain
+# titles. The titles whose end nothing in the text marks (a question followed by more, a full stop inside,
+# "U.S." at the end) are only dealt once.
+TYPES = (["article-journal"] * 12 + ["book"] * 3 + ["chapter"] * 3 + ["report"] * 2 + ["thesis"] +
+         ["webpage"] * 2)
+AUTHOR_COUNTS = [1] * 8 + [2] * 8 + [3] * 6 + [4] * 4 + [5] * 2 + [6] * 2 + [7, 8, 9, 11, 22]
+NAME_FORMS = (["plain"] * 20 + ["particle"] * 3 + ["dropping"] + ["accent"] * 4 + ["suffix"] * 2 +
+              ["hyphen"] * 2 + ["apostrophe"] * 2 + ["synthetic"] * 6)
+TITLE_FORMS = (["plain"] * 14 + ["subtitle"] * 10 + ["question", "exclaim", "quote_inside", "quote_end",
+                                                     "abbrev_place", "saint", "volume", "eg", "doctor",
+                                                     "year_in", "year_issued", "number", "range", "long",
+                                                     "apostrophe"])
+TITLE_FORMS_ONCE = ["question_mid", "inner_stop", "abbrev_end"]
 
 def cap(s):
     return s[:1].upper() + s[1:]
@@ -420,14 +424,18 @@ class Maker:
                                        adj_cap=cap(self.pick(ADJECTIVES)), fam=self.pick(FAMILIES))
 
 
-def deal(r, pool, n):
-    """n entries from pool: whole shuffled copies of it first, so that every entry appears once n allows."""
-    out = []
+def deal(r, pool, n, once=()):
+    """n shapes: each distinct shape of pool and once first (as many as n allows), the rest drawn from
+    whole shuffled copies of pool, all in random order."""
+    out = list(dict.fromkeys(list(pool) + list(once)))
+    r.shuffle(out)
+    out = out[:n]
     while len(out) < n:
         copy = list(pool)
         r.shuffle(copy)
-        out.extend(copy)
-    return out[:n]
+        out.extend(copy[:n - len(out)])
+    r.shuffle(out)
+    return out
 
 
 def make_items(seed, count, shapes=None):
@@ -438,7 +446,7 @@ def make_items(seed, count, shapes=None):
     types = deal(r, TYPES, count)
     counts = deal(r, AUTHOR_COUNTS, count)
     names = deal(r, NAME_FORMS, count)
-    titles = deal(r, TITLE_FORMS, count)
+    titles = deal(r, TITLE_FORMS, count, TITLE_FORMS_ONCE)
     # Theses, web pages and reports have few authors (or an institution): give their long author lists to
     # items that keep them.
     for i in range(count):
