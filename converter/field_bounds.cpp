@@ -35,11 +35,12 @@ std::size_t title_colon(std::string_view text, std::size_t from) {
   return kNone;
 }
 
-// The classic AUTHOR: everything in front of the year, less the blank just
-// before it and a comma before that blank, or less a comma straight before it.
+// The classic AUTHOR: everything in front of the year, less the blank (not
+// a tab) just before it and a comma before that blank, or less a comma
+// straight before it.
 TextSpan author_before(std::string_view text, std::size_t base, std::size_t year) {
   std::size_t end = year;
-  if (end > base && is_blank(text[end - 1])) {
+  if (end > base && text[end - 1] == ' ') {
     --end;
     if (end > base && text[end - 1] == ',') --end;
   } else if (end > base && text[end - 1] == ',') {

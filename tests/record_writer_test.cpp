@@ -165,6 +165,8 @@ TEST(RecordWriter, AuthorYearAndTitleBoundaries) {
        R"("Orsk, K.","1987","Digging 1990-1995"," ","J 4.")"},
       // A colon inside the author ends the title before any year is seen.
       {"Orsk, K.: 1987, Notes: J 4. ", R"("","","Orsk, K."," ","1987, Notes: J 4.")"},
+      // A tab in front of the year stays in AUTHOR.
+      {"Velliner, A.\t1990, Notes: J 4. ", "\"Velliner, A.\t\",\"1990\",\"Notes\",\" \",\"J 4.\""},
       // A tab after YEAR's comma or the title's colon is passed over like
       // the blank there; a second one is text.
       {"Velliner, A. 1990,\tNotes: J 4. ", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
