@@ -381,4 +381,6 @@ int PosixFileSystem::lock_directory(const std::string& name, std::unique_ptr<Fil
   return 0;
 }
 
+std::unique_ptr<RawFile> adopt_descriptor(int fd) { return std::make_unique<PosixFile>(fd); }
+
 }  // namespace quillon

@@ -1,6 +1,7 @@
 // Files of this machine, by name relative to the current directory.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/file_system.h"
@@ -31,5 +32,9 @@ class PosixFileSystem : public FileSystem {
   // handler is given.
   std::string temporary_;
 };
+
+// A descriptor this process holds (a standard stream, a file without a
+// name) as a file, which owns it from now on and closes it.
+std::unique_ptr<RawFile> adopt_descriptor(int fd);
 
 }  // namespace quillon

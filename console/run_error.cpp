@@ -75,7 +75,8 @@ const char* verb(Operation operation) {
 }  // namespace
 
 void fail(int system_error, Operation operation, const std::string& name) {
-  throw RunError{run_error_code(system_error, operation), verb(operation) + name};
+  throw RunError{run_error_code(system_error, operation), verb(operation) + name, system_error,
+                 operation, name};
 }
 
 }  // namespace quillon

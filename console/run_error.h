@@ -11,10 +11,14 @@ namespace quillon {
 enum class Operation { kOpen, kCreate, kRead, kWrite, kClose, kErase, kLock, kConsole };
 
 // A failed file or console operation. Carries the classic run-time error
-// number (it becomes the exit status) and a readable place.
+// number (it becomes the exit status) and a readable place; and, for a
+// message in words, what the system said, what was being done and to what.
 struct RunError {
   int code;
   std::string place;
+  int system_error = 0;
+  Operation operation = Operation::kOpen;
+  std::string name;
 };
 
 // Ends the run at once with this exit status (Ctrl-Break, refused names).

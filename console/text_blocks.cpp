@@ -16,6 +16,12 @@ void TextBlocks::open(FileSystem& files, const std::string& name) {
   exhausted_ = false;
 }
 
+void TextBlocks::adopt(std::unique_ptr<RawFile> file, const std::string& name) {
+  name_ = name;
+  file_ = std::move(file);
+  exhausted_ = false;
+}
+
 void TextBlocks::close() {
   if (!file_) fail(EBADF, Operation::kClose, name_);
   int error = file_->close();

@@ -23,6 +23,9 @@ class TextBlocks {
 
   // Opens an existing file by name.
   void open(FileSystem& files, const std::string& name);
+  // Reads a file opened elsewhere, from where it stands; `name` is the one
+  // failures report.
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name);
   void close();
 
   // Reads the next block into `buffer`, which holds kFileBlockSize bytes,

@@ -27,6 +27,13 @@ void TextReader::open(FileSystem& files, const std::string& name) {
   search_ = fastest_line_end_search();
 }
 
+void TextReader::adopt(std::unique_ptr<RawFile> file, const std::string& name) {
+  blocks_.adopt(std::move(file), name);
+  if (!buffer_) buffer_ = make_block_buffer();
+  position_ = length_ = line_end_ = 0;
+  search_ = fastest_line_end_search();
+}
+
 void TextReader::close() { blocks_.close(); }
 
 bool TextReader::refill() {

@@ -44,6 +44,9 @@ class TextReader {
 
   // Opens an existing file by name; a failure is a run-time stop.
   void open(FileSystem& files, const std::string& name);
+  // Reads a file opened elsewhere, from where it stands; `name` is the one
+  // failures report.
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name);
   void close();
 
   // At the end of text: nothing more, or a Ctrl-Z next.

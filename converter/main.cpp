@@ -1,12 +1,26 @@
 // The converter program; QUILLON_FIELD_LIMIT makes the edition (255 or 254).
+// Without arguments it runs the dialogue on the terminal; with them, the
+// conversion the command line names, without any screen.
+#include <span>
+
 #include "console/terminal_program.h"
+#include "converter/batch_conversion.h"
 #include "converter/converter_driver.h"
 
 #ifndef QUILLON_FIELD_LIMIT
 #error "QUILLON_FIELD_LIMIT must be set to the edition's field limit"
 #endif
 
-int main() {
+#define QUILLON_TEXT(x) #x
+#define QUILLON_NAME(limit) "quillon" QUILLON_TEXT(limit)
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    return quillon::run_converter_command_line(
+        QUILLON_NAME(QUILLON_FIELD_LIMIT),
+        std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
+        QUILLON_FIELD_LIMIT);
+  }
   return quillon::run_on_terminal([](quillon::Console& console, quillon::FileSystem& files) {
     return quillon::run_converter(console, files, QUILLON_FIELD_LIMIT);
   });

@@ -1,0 +1,144 @@
+#include "converter/batch_conversion.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/batch_session.h"
+#include "console/command_line.h"
+#include "console/command_line_files.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "console/failure_message.h"
+#include "console/keyboard.h"
+#include "console/posix_file_system.h"
+#include "console/program_version.h"
+#include "console/progress_line.h"
+#include "console/run_error.h"
+#include "console/silent_screen.h"
+#include "console/text_reader.h"
+#include "console/text_writer.h"
+#include "console/work_file.h"
+#include "converter/converter_options.h"
+#include "converter/paragraph_reader.h"
+#include "converter/record_writer.h"
+#include "converter/reference_buffer.h"
+
+namespace quillon {
+
+namespace {
+
+// Everything the run holds from start to end.
+struct BatchState {
+  TextReader references;
+  WorkFile work;
+  std::string work_name;  // what failures of the work file report
+  TextWriter intermediate_out;
+  TextReader intermediate_in;
+  CommandLineOutput database;
+  std::int64_t count = 0;
+  // A reference line that does not lie whole in the reader's block.
+  ReferenceBuffer spill;
+};
+
+// The directory for temporary files, as the system's commands choose it.
+std::string temporary_directory() {
+  const char* named = ::getenv("TMPDIR");
+  return named != nullptr && named[0] != '\0' ? named : "/tmp";
+}
+
+// Writing the output would replace the input: compared as the dialogue
+// compares them, by what the names finally lead to.
+bool output_replaces_input(FileSystem& files, const ConverterCommand& command) {
+  if (command.input == kStandardStreamOperand || command.output == kStandardStreamOperand) {
+    return false;
+  }
+  return files.same_file(final_name(files, command.output), final_name(files, command.input));
+}
+
+void open_files(FileSystem& files, const ConverterCommand& command, BatchState& state) {
+  // In the dialogue's order: the input first, so that a missing one leaves
+  // everything else untouched; the output last.
+  open_input(files, command.input, state.references);
+  const std::string directory = temporary_directory();
+  state.work_name = "work file in " + directory;
+  std::unique_ptr<RawFile> work;
+  if (int error = state.work.create(directory, work)) {
+    fail(error, Operation::kCreate, state.work_name);
+  }
+  state.intermediate_out.adopt(std::move(work), state.work_name);
+  state.database.create(files, command.output);
+}
+
+void read_references(const ConverterCommand& command, BatchState& state) {
+  // The paragraph readers draw their progress on a screen; this run has none.
+  SilentScreen screen;
+  ScriptedKeyboard no_keys;
+  Console console(screen, no_keys);
+  state.count = read_paragraphs(command.layout, console, state.references, state.intermediate_out);
+  state.intermediate_out.close();
+  std::unique_ptr<RawFile> work;
+  if (int error = state.work.read_back(work)) fail(error, Operation::kOpen, state.work_name);
+  state.intermediate_in.adopt(std::move(work), state.work_name);
+}
+
+int convert(std::string_view program, const ConverterCommand& command, int field_limit) {
+  BatchSession session;
+  PosixFileSystem files;
+  if (output_replaces_input(files, command)) {
+    write_to_standard_error(program, command.output + ": would replace the input file " +
+                                         command.input + "; nothing was changed");
+    return kNameConflictStatus;
+  }
+  ProgressLine progress(STDERR_FILENO, program, !command.quiet);
+  try {
+    BatchState state;
+    open_files(files, command, state);
+    read_references(command, state);
+    TextWriter& database = state.database.writer();
+    for (std::int64_t number = 1; number <= state.count; ++number) {
+      progress.update("writing record", number, state.count);
+      std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
+      write_record(reference, field_limit, database);
+    }
+    state.database.commit();
+    state.references.close();
+    state.intermediate_in.close();
+    progress.erase();
+    if (state.count == 0 && !command.quiet) {
+      write_to_standard_error(program, input_display_name(command.input) +
+                                           ": no reference found; " +
+                                           output_display_name(command.output) + " is empty");
+    }
+    return 0;
+  } catch (const RunError& error) {
+    progress.erase();
+    return report_failure(program, error);
+  }
+}
+
+}  // namespace
+
+int run_converter_command_line(std::string_view program, std::span<const char* const> args,
+                               int field_limit) {
+  ConverterCommand command;
+  try {
+    command = read_converter_command(args);
+  } catch (const UsageError& error) {
+    return report_usage_error(program, error);
+  }
+  switch (command.action) {
+    case ConverterCommand::Action::kHelp:
+      return print_text(program, converter_usage(program, field_limit));
+    case ConverterCommand::Action::kVersion:
+      return print_text(program, version_text(program));
+    case ConverterCommand::Action::kConvert:
+      break;
+  }
+  return convert(program, command, field_limit);
+}
+
+}  // namespace quillon
