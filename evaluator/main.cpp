@@ -1,5 +1,16 @@
-// The evaluator program.
+// The evaluator program. Without arguments it runs the dialogue on the
+// terminal; with them, the evaluation the command line names, without any
+// screen.
+#include <span>
+
 #include "console/terminal_program.h"
+#include "evaluator/batch_evaluation.h"
 #include "evaluator/evaluator_driver.h"
 
-int main() { return quillon::run_on_terminal(quillon::run_evaluator); }
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    return quillon::run_evaluator_command_line(
+        "yardlo", std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+  }
+  return quillon::run_on_terminal(quillon::run_evaluator);
+}

@@ -1,0 +1,143 @@
+#include "evaluator/batch_evaluation.h"
+
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "console/batch_session.h"
+#include "console/command_line.h"
+#include "console/command_line_files.h"
+#include "console/dialogue.h"
+#include "console/failure_message.h"
+#include "console/posix_file_system.h"
+#include "console/program_version.h"
+#include "console/progress_line.h"
+#include "console/run_error.h"
+#include "console/text_reader.h"
+#include "evaluator/evaluator_options.h"
+#include "evaluator/field_characters.h"
+#include "evaluator/json_maxima.h"
+#include "evaluator/max_report.h"
+#include "evaluator/record_scanner.h"
+#include "evaluator/sql_schema.h"
+
+namespace quillon {
+
+namespace {
+
+// The heading of a report of standard input.
+constexpr char kStandardInputHeading[] = "(standard input)";
+
+// Everything the run holds from start to end.
+struct BatchState {
+  TextReader database;
+  CommandLineOutput report;
+  CommandLineOutput printed;
+  RecordTally bytes;
+  RecordTally characters;
+  // A record that does not lie whole in the reader's block.
+  RecordBuffer spill;
+};
+
+// Writing the report would replace the input: compared as the dialogue
+// compares them, by what the names finally lead to.
+bool report_replaces_input(FileSystem& files, const EvaluatorCommand& command) {
+  if (command.report.empty() || command.report == kStandardStreamOperand ||
+      command.input == kStandardStreamOperand) {
+    return false;
+  }
+  return files.same_file(final_name(files, command.report), final_name(files, command.input));
+}
+
+// One pass over the records, each the next line that holds anything (its
+// first 1275 characters), as the dialogue takes them.
+void measure(const EvaluatorCommand& command, ProgressLine& progress, BatchState& state) {
+  const bool in_characters = command.json || command.sql;
+  for (;;) {
+    const std::string_view record = state.database.read_filled_line(state.spill);
+    if (record.empty()) break;
+    FieldLengths lengths{};
+    measure_fields(record, lengths);
+    state.bytes.take(lengths);
+    if (in_characters) {
+      FieldLengths characters{};
+      measure_field_characters(record, characters);
+      state.characters.take(characters);
+    }
+    progress.update("measuring record", state.bytes.count);
+  }
+}
+
+std::string printed_text(const EvaluatorCommand& command, const BatchState& state) {
+  if (command.json) {
+    std::optional<std::string_view> file;
+    if (command.input != kStandardStreamOperand) file = command.input;
+    return maxima_json(file, state.bytes, state.characters);
+  }
+  return create_table_statement(*command.sql, command.table, state.characters.maxima);
+}
+
+int evaluate(std::string_view program, const EvaluatorCommand& command) {
+  BatchSession session;
+  PosixFileSystem files;
+  if (report_replaces_input(files, command)) {
+    write_to_standard_error(program, command.report + ": would replace the input file " +
+                                         command.input + "; nothing was changed");
+    return kNameConflictStatus;
+  }
+  ProgressLine progress(STDERR_FILENO, program, !command.quiet);
+  try {
+    BatchState state;
+    // The database file first: if it cannot be opened, the report's file
+    // stays as it was.
+    open_input(files, command.input, state.database);
+    const EvaluatorCommand::Printed printed = command.printed();
+    const bool report_to_file = printed != EvaluatorCommand::Printed::kReport;
+    if (report_to_file && !command.report.empty()) state.report.create(files, command.report);
+    measure(command, progress, state);
+    progress.erase();
+    const std::string heading =
+        command.input == kStandardStreamOperand ? kStandardInputHeading : command.input;
+    if (report_to_file && !command.report.empty()) {
+      write_max_report(state.report.writer(), heading, state.bytes.maxima, state.bytes.holders);
+      state.report.commit();
+    }
+    if (printed != EvaluatorCommand::Printed::kNothing) {
+      state.printed.create(files, std::string(kStandardStreamOperand));
+      if (printed == EvaluatorCommand::Printed::kReport) {
+        write_max_report(state.printed.writer(), heading, state.bytes.maxima, state.bytes.holders);
+      } else {
+        state.printed.writer().write(printed_text(command, state));
+      }
+      state.printed.commit();
+    }
+    state.database.close();
+    return 0;
+  } catch (const RunError& error) {
+    progress.erase();
+    return report_failure(program, error);
+  }
+}
+
+}  // namespace
+
+int run_evaluator_command_line(std::string_view program, std::span<const char* const> args) {
+  EvaluatorCommand command;
+  try {
+    command = read_evaluator_command(args);
+  } catch (const UsageError& error) {
+    return report_usage_error(program, error);
+  }
+  switch (command.action) {
+    case EvaluatorCommand::Action::kHelp:
+      return print_text(program, evaluator_usage(program));
+    case EvaluatorCommand::Action::kVersion:
+      return print_text(program, version_text(program));
+    case EvaluatorCommand::Action::kEvaluate:
+      break;
+  }
+  return evaluate(program, command);
+}
+
+}  // namespace quillon

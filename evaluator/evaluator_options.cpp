@@ -1,0 +1,109 @@
+#include "evaluator/evaluator_options.h"
+
+#include <array>
+
+#include "console/command_line.h"
+#include "console/command_line_files.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::array kOptions = {
+    OptionSpec{"report", 'r', true}, OptionSpec{"json", 0, false},
+    OptionSpec{"sql", 0, true},      OptionSpec{"table", 0, true},
+    OptionSpec{"quiet", 'q', false}, OptionSpec{"help", 'h', false},
+    OptionSpec{"version", 0, false},
+};
+
+}  // namespace
+
+EvaluatorCommand::Printed EvaluatorCommand::printed() const {
+  if (json) return Printed::kJson;
+  if (sql) return Printed::kSql;
+  return report.empty() || report == kStandardStreamOperand ? Printed::kReport : Printed::kNothing;
+}
+
+EvaluatorCommand read_evaluator_command(std::span<const char* const> args) {
+  const Arguments arguments = read_arguments(kOptions, args);
+  EvaluatorCommand command;
+  for (const GivenOption& option : arguments.options) {
+    if (option.name == "help") {
+      command.action = EvaluatorCommand::Action::kHelp;
+      return command;
+    }
+    if (option.name == "version") {
+      command.action = EvaluatorCommand::Action::kVersion;
+      return command;
+    }
+  }
+  if (!arguments.error.empty()) throw UsageError{arguments.error};
+  bool table_given = false;
+  for (const GivenOption& option : arguments.options) {
+    if (option.name == "report") {
+      if (option.value.empty()) throw UsageError{"an empty file name for --report"};
+      command.report = option.value;
+    } else if (option.name == "json") {
+      command.json = true;
+    } else if (option.name == "sql") {
+      command.sql = sql_dialect_named(option.value);
+      if (!command.sql) {
+        throw UsageError{"unknown database '" + option.value +
+                         "' for --sql: choose sqlite, postgresql or mysql"};
+      }
+    } else if (option.name == "table") {
+      if (!plain_table_name(option.value)) {
+        throw UsageError{"the table name '" + option.value +
+                         "' is not a letter or _ followed by up to 62 letters, digits and _"};
+      }
+      command.table = option.value;
+      table_given = true;
+    } else if (option.name == "quiet") {
+      command.quiet = true;
+    }
+  }
+  if (command.json && command.sql) {
+    throw UsageError{"--json and --sql both print on standard output: choose one"};
+  }
+  if (table_given && !command.sql) throw UsageError{"--table names the table of --sql"};
+  if (command.report == kStandardStreamOperand && (command.json || command.sql)) {
+    throw UsageError{std::string("--report - and --") + (command.json ? "json" : "sql") +
+                     " both print on standard output: choose one"};
+  }
+  if (arguments.operands.size() > 1) {
+    throw UsageError{"one INPUT is read; '" + arguments.operands[1] + "' is a second"};
+  }
+  if (!arguments.operands.empty()) {
+    if (arguments.operands[0].empty()) throw UsageError{"an empty file name"};
+    command.input = arguments.operands[0];
+  }
+  return command;
+}
+
+std::string evaluator_usage(std::string_view program) {
+  const std::string name(program);
+  return "Usage: " + name + " [OPTION]... [INPUT]\n" +
+         "Measure the database file INPUT (standard input when it is - or not given) and\n"
+         "print the longest value of each field, AUTHOR, YEAR, TITLE1, TITLE2 and CITATION,\n"
+         "with the number of the first reference that has it: the text of MAX.DAT, in\n"
+         "bytes. Without arguments, " +
+         name +
+         " asks for the file on an 80 x 25 screen.\n"
+         "\n"
+         "  -r, --report=FILE  write the report to FILE instead of standard output\n"
+         "      --json         print the longest values in bytes and in characters as JSON\n"
+         "      --sql=DATABASE print CREATE TABLE for sqlite, postgresql or mysql\n"
+         "      --table=NAME   the name of that table (default refs)\n"
+         "  -q, --quiet        no progress on standard error\n"
+         "  -h, --help         print this help and exit\n"
+         "      --version      print the version and exit\n"
+         "\n"
+         "Exit status: 0 measured; 1 the report would replace INPUT; 2 file not found;\n"
+         "3 path not found; 4 too many open files; 5 access denied; 6 invalid file\n"
+         "handle; 64 usage error; 100 disk read error; 101 disk write error.\n"
+         "\n"
+         "Example: " +
+         name + " --sql sqlite refs.csv > refs.sql\n";
+}
+
+}  // namespace quillon

@@ -1,0 +1,19 @@
+// The fields of a database record measured in characters (UTF-8 code
+// points) instead of bytes: the unit in which PostgreSQL's and MySQL's
+// varchar(n) count. The fields are found exactly as measure_fields finds
+// them (a double quote, a comma and a double quote end a field; the line's
+// last character closes the last one; the first 1275 bytes are looked at),
+// and a "" inside a field counts as one character, as it does in bytes.
+#pragma once
+
+#include <string_view>
+
+#include "evaluator/record_fields.h"
+
+namespace quillon {
+
+// Slots 1 to 4 get the fields closed by the first four separators, slot 5
+// the last field; slots without a field keep what the caller stored.
+void measure_field_characters(std::string_view record, FieldLengths& characters);
+
+}  // namespace quillon
