@@ -13,18 +13,10 @@
 #include "converter/sentences.h"
 #include "converter/years.h"
 #include "tests/support/model_splitter.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
-
-std::string record_of(std::string_view text, int limit) {
-  MemoryFileSystem files;
-  TextWriter database;
-  database.create(files, "DB");
-  write_record(text, limit, database);
-  database.close();
-  return files.contents("DB");
-}
 
 struct Row {
   std::string line;    // an intermediate line: the joined text and a blank

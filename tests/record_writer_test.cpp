@@ -16,22 +16,12 @@
 #include "converter/converter_driver.h"
 #include "converter/field_bounds.h"
 #include "tests/support/model_splitter.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
 
 constexpr std::array<int, 2> kLimits{255, 254};
-
-// The record that the writer makes of `text` (cut to the buffer's 1020
-// positions) in the edition with field limit `limit`.
-std::string record_of(std::string_view text, int limit) {
-  MemoryFileSystem files;
-  TextWriter database;
-  database.create(files, "DB");
-  write_record(text, limit, database);
-  database.close();
-  return files.contents("DB");
-}
 
 // A record line as the fields' texts joined by the separators.
 std::string record_line(const std::vector<std::string>& fields) {
@@ -531,22 +521,6 @@ bool is_subsequence(const std::string& part, const std::string& whole) {
     ++at;
   }
   return true;
-}
-
-// The letters and digits of `text`, and every byte that is not ASCII but
-// those of the quotation marks “ ” ‘ ’.
-std::string word_characters(std::string_view text) {
-  std::string kept;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
-        std::string_view("\x98\x99\x9C\x9D").find(text[i + 2]) != std::string_view::npos) {
-      i += 2;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (std::isalnum(byte) || byte >= 0x80) kept += text[i];
-  }
-  return kept;
 }
 
 // Checks one record against the reference text it was made of.

@@ -36,6 +36,7 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/pause_watching_keyboard.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
@@ -145,25 +146,6 @@ void check_record_against_evaluator(std::string_view record,
   for (std::size_t field = 0; field < fields.size(); ++field) {
     FUZZ_CHECK(lengths[field] == static_cast<int>(fields[field].size()));
   }
-}
-
-// The letters, digits and other bytes of words in `text`: no ASCII
-// punctuation or blank, and no quotation mark “ ” ‘ ’.
-std::string word_characters(std::string_view text) {
-  std::string kept;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
-        std::string_view("\x98\x99\x9C\x9D").find(text[i + 2]) != std::string_view::npos) {
-      i += 2;
-      continue;
-    }
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ||
-        byte >= 0x80) {
-      kept += text[i];
-    }
-  }
-  return kept;
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "tests/support/record_checks.h"
+
+#include "console/memory_file_system.h"
+#include "console/text_writer.h"
+#include "converter/record_writer.h"
+
+namespace quillon {
+
+std::string record_of(std::string_view text, int limit) {
+  MemoryFileSystem files;
+  TextWriter database;
+  database.create(files, "DB");
+  write_record(text, limit, database);
+  database.close();
+  return files.contents("DB");
+}
+
+std::string word_characters(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\xE2\x80" && i + 2 < text.size() &&
+        std::string_view("\x98\x99\x9C\x9D").find(text[i + 2]) != std::string_view::npos) {
+      i += 2;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z') ||
+        byte >= 0x80) {
+      kept += text[i];
+    }
+  }
+  return kept;
+}
+
+}  // namespace quillon

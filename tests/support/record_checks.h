@@ -1,0 +1,18 @@
+// What the converter's record tests share: one record written on its own,
+// and the characters of a text that no splitting rule may drop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// The record that the writer makes of `text` (cut to the buffer's 1020
+// positions) in the edition with field limit `limit`, with its CR LF.
+std::string record_of(std::string_view text, int limit);
+
+// The letters, digits and other bytes of words in `text`: no ASCII
+// punctuation or blank, and no quotation mark “ ” ‘ ’.
+std::string word_characters(std::string_view text);
+
+}  // namespace quillon
