@@ -1,0 +1,58 @@
+// A failed operation as a run without a screen tells it: the program, the
+// file and the reason in words, with the dialogue's error number.
+#include "console/failure_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace quillon {
+namespace {
+
+RunError caught(int system_error, Operation operation, const std::string& name) {
+  try {
+    fail(system_error, operation, name);
+  } catch (const RunError& error) {
+    return error;
+  }
+  return {};
+}
+
+TEST(FailureMessage, ReasonsAndNumbers) {
+  struct Case {
+    int system_error;
+    Operation operation;
+    std::string message;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {ENOENT, Operation::kOpen, "quillon255: refs.txt: no such file", 2},
+      {ENOENT, Operation::kCreate, "quillon255: refs.txt: no such directory", 3},
+      {ENOTDIR, Operation::kOpen, "quillon255: refs.txt: a part of the name is not a directory", 3},
+      {ENAMETOOLONG, Operation::kOpen, "quillon255: refs.txt: name too long", 3},
+      {ELOOP, Operation::kCreate, "quillon255: refs.txt: too many symbolic links", 3},
+      {EMFILE, Operation::kOpen, "quillon255: refs.txt: too many open files", 4},
+      {EACCES, Operation::kOpen, "quillon255: refs.txt: permission denied", 5},
+      {EPERM, Operation::kCreate, "quillon255: refs.txt: permission denied", 5},
+      {EROFS, Operation::kCreate, "quillon255: refs.txt: read-only file system", 5},
+      {EISDIR, Operation::kOpen, "quillon255: refs.txt: is a directory", 5},
+      {EBADF, Operation::kWrite, "quillon255: refs.txt: not open", 6},
+      {EIO, Operation::kRead, "quillon255: refs.txt: input/output error", 100},
+      {ENOSPC, Operation::kWrite, "quillon255: refs.txt: no space left on the device", 101},
+      {EDQUOT, Operation::kClose, "quillon255: refs.txt: disk quota exceeded", 101},
+      {EFBIG, Operation::kWrite, "quillon255: refs.txt: file too large", 101},
+      {EPIPE, Operation::kWrite, "quillon255: refs.txt: broken pipe", 101},
+      {ENXIO, Operation::kCreate, "quillon255: refs.txt: no reader on the pipe, or no such device",
+       5},
+      // Any other: the system's words, begun in small letters.
+      {ENOMEM, Operation::kRead, "quillon255: refs.txt: cannot allocate memory", 100},
+  };
+  for (const Case& c : cases) {
+    RunError error = caught(c.system_error, c.operation, "refs.txt");
+    EXPECT_EQ(failure_message("quillon255", error), c.message);
+    EXPECT_EQ(error.code, c.code) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace quillon

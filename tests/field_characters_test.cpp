@@ -1,0 +1,153 @@
+// Field lengths in characters: UTF-8 counted as a database counts it, and
+// the fields found exactly where the byte measure finds them.
+#include "evaluator/field_characters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "evaluator/record_scanner.h"
+#include "evaluator/utf8_characters.h"
+
+namespace quillon {
+namespace {
+
+TEST(Utf8Characters, EachCharacterCountsOnceAndEachBadPartOnce) {
+  struct Case {
+    std::string text;
+    std::size_t characters;
+  };
+  const std::vector<Case> cases = {
+      {"", 0},
+      {"Velliner, A.", 12},
+      {"M\xC3\xBCller", 6},                  // ü, two bytes
+      {"\xE2\x80\x9CNotes\xE2\x80\x9D", 7},  // “Notes”, three-byte quotes
+      {"1\xE2\x80\x93"
+       "10",
+       4},                      // an en dash
+      {"\xF0\x9F\x93\x9A", 1},  // a four-byte character
+      {"\xC5\x81.", 2},         // Ł.
+      {"\x80", 1},              // a continuation byte alone
+      {"\xBF\xBF", 2},
+      {"\xC0\xAF", 2},          // an overlong '/': two bad bytes
+      {"\xE0\x80\x80", 3},      // overlong: E0 wants A0 to BF next
+      {"\xED\xA0\x80", 3},      // a surrogate
+      {"\xF4\x90\x80\x80", 4},  // past U+10FFFF
+      {"\xF5\x80", 2},
+      {"\xFF", 1},
+      {"\xE2\x80", 1},  // cut short: one part to replace
+      {"\xE2\x80"
+       "a",
+       2},
+      {"\xF0\x9F\x93", 1},
+      {"\xF0\x9F\x93"
+       "\xF0\x9F\x93\x9A",
+       2},
+      {"\xC3", 1},
+      {"a\xC3"
+       "b",
+       3},
+      {std::string("\0\x01", 2), 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(utf8_characters(c.text), c.characters) << ::testing::PrintToString(c.text);
+  }
+}
+
+TEST(Utf8Characters, WellFormedSaysWhetherTheBytesAreOneCharacter) {
+  bool well_formed = false;
+  EXPECT_EQ(utf8_character_bytes("\xE2\x80\x9C", 0, well_formed), 3u);
+  EXPECT_TRUE(well_formed);
+  EXPECT_EQ(utf8_character_bytes("\xE2\x80", 0, well_formed), 2u);
+  EXPECT_FALSE(well_formed);
+  EXPECT_EQ(utf8_character_bytes("a\xC3\xBC", 1, well_formed), 2u);
+  EXPECT_TRUE(well_formed);
+  EXPECT_EQ(utf8_character_bytes("\xC1\x81", 0, well_formed), 1u);
+  EXPECT_FALSE(well_formed);
+}
+
+FieldLengths bytes_of(std::string_view record) {
+  FieldLengths lengths{};
+  measure_fields(record, lengths);
+  return lengths;
+}
+
+FieldLengths characters_of(std::string_view record) {
+  FieldLengths lengths{};
+  measure_field_characters(record, lengths);
+  return lengths;
+}
+
+// On ASCII, a character is a byte: the two measures agree on every record,
+// the odd ones too (quotes inside fields, separators that overlap or stand
+// at either end, too few or too many fields, records cut at 1275).
+TEST(FieldCharacters, AsciiRecordsMeasureAsInBytes) {
+  const std::vector<std::string> records = {
+      "\"Velliner, A.\",\"1990\",\"Notes on river gravels\",\" \",\"Journal 4: 1-10.\"",
+      "\"The \"\"Big One\"\"\",\"1990\",\"a\"\"\"\"b\",\" \",\"x\"\"\"",
+      "\"a\",\",\"b\",\"c\"",
+      "\",\"\",\"\",\"",
+      "\"\",\"\",\"\",\"\",\"\",\"\",\"\"",
+      "\"a\",\"b\"",
+      "abc",
+      "ab\",\"c",
+      "\"\"\"\"\"",
+      "x,\"y\",\"z",
+      "\"" + std::string(1300, 'x') + "\"",
+      "\"a\",\"" + std::string(1272, 'y') + "\",\"z\"",
+  };
+  for (const std::string& record : records) {
+    EXPECT_EQ(characters_of(record), bytes_of(record)) << record;
+  }
+  // And on records made at random of the characters that matter.
+  std::mt19937 random(20);
+  const std::string alphabet = "\"\",,a ";
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string record;
+    const std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) record += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(characters_of(record), bytes_of(record)) << record;
+  }
+}
+
+TEST(FieldCharacters, Utf8FieldsCountTheirCharacters) {
+  // "Müller, Ł." (10 characters, 12 bytes), “Notes” quoted (7, 11), an en
+  // dash in the citation (10 characters, 12 bytes).
+  const std::string record =
+      "\"M\xC3\xBCller, \xC5\x81.\",\"1990\",\"\xE2\x80\x9CNotes\xE2\x80\x9D\",\" \","
+      "\"J 4: 1\xE2\x80\x93"
+      "10.\"";
+  EXPECT_EQ(bytes_of(record), (FieldLengths{12, 4, 11, 1, 12}));
+  EXPECT_EQ(characters_of(record), (FieldLengths{10, 4, 7, 1, 10}));
+  // A doubled quote counts once among characters too; the last field is
+  // CITATION's, whatever the fields before it.
+  EXPECT_EQ(characters_of("\"\xC3\xBC\"\"x\"\"\",\"y\""), (FieldLengths{4, 0, 0, 0, 1}));
+}
+
+TEST(FieldCharacters, ACharacterCutAt1275IsOnePart) {
+  const std::string u_umlaut = "\xC3\xBC";
+  // Whole, each ü is one character of two bytes.
+  std::string record = "\"a\",\"" + std::string(1000, 'y') + u_umlaut + u_umlaut + "\"";
+  EXPECT_EQ(bytes_of(record)[kCitation], 1004);
+  EXPECT_EQ(characters_of(record)[kCitation], 1002);
+  // Only the first 1275 bytes are looked at, and the 1275th closes the last
+  // field: the second ü's first byte ends the field, a part of a character
+  // that counts one.
+  record = "\"a\",\"" + std::string(1266, 'y') + u_umlaut + u_umlaut + "\"";
+  ASSERT_EQ(record.substr(1273, 2), u_umlaut);
+  EXPECT_EQ(bytes_of(record)[kCitation], 1269);
+  EXPECT_EQ(characters_of(record)[kCitation], 1268);
+}
+
+TEST(FieldCharacters, SlotsWithoutAFieldKeepWhatTheyHeld) {
+  FieldLengths lengths{7, 7, 7, 7, 7};
+  measure_field_characters("ab", lengths);
+  EXPECT_EQ(lengths, (FieldLengths{7, 7, 7, 7, 7}));
+  measure_field_characters("\"a\",\"b\"", lengths);
+  EXPECT_EQ(lengths, (FieldLengths{1, 7, 7, 7, 1}));
+}
+
+}  // namespace
+}  // namespace quillon
