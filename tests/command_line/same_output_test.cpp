@@ -1,0 +1,140 @@
+// The command line writes what the dialogue writes: for the reference files
+// of the test suite (generated lists in each layout, the citation-style
+// lists, the sample bibliography, the fuzz corpus), read in every layout by
+// both editions, OUTPUT is byte for byte the dialogue's database file, by
+// name and through standard input and output; and yardlo's report on
+// standard output is byte for byte the dialogue's MAX.DAT, whose byte counts
+// --json gives too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/reference_generator.h"
+#include "tests/command_line/command_line_runs.h"
+#include "tests/support/scratch_directory.h"
+
+namespace quillon::command_line_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Input {
+  std::string name;
+  std::string bytes;
+};
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<Input> suite_reference_files() {
+  std::vector<Input> inputs;
+  for (int layout = 1; layout <= 3; ++layout) {
+    bench::ReferenceGenerator generator(static_cast<std::uint64_t>(20 + layout));
+    Input input{"generated, layout " + std::to_string(layout), {}};
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+      generator.next_text(text);
+      generator.append_paragraph(static_cast<bench::ReferenceLayout>(layout), text, input.bytes);
+    }
+    inputs.push_back(std::move(input));
+  }
+  const fs::path source = QUILLON_SOURCE_DIR;
+  std::vector<fs::path> files = {source / "tests/data/record_writer/sample_bibliography.txt"};
+  for (const char* folder : {"tests/data/styles", "tests/fuzz/corpus/converter_pipeline"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / folder)) {
+      if (entry.is_regular_file() && entry.path().extension() != ".expected" &&
+          entry.path().extension() != ".json") {
+        files.push_back(entry.path());
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    inputs.push_back({fs::relative(file, source).string(), read_all(file)});
+  }
+  return inputs;
+}
+
+// The numbers of a report's five field lines, in order: the longest length
+// and the holder of each.
+std::vector<std::string> report_numbers(const std::string& report) {
+  std::vector<std::string> numbers;
+  static const std::regex line(R"(is +(\d+) characters  \(Ref # (\d+)\))");
+  for (std::sregex_iterator it(report.begin(), report.end(), line), end; it != end; ++it) {
+    numbers.push_back((*it)[1].str() + "/" + (*it)[2].str());
+  }
+  return numbers;
+}
+
+std::vector<std::string> json_byte_numbers(const std::string& json) {
+  std::vector<std::string> numbers;
+  static const std::regex bytes(R"("bytes": \{"longest": (\d+), "reference": (\d+)\})");
+  for (std::sregex_iterator it(json.begin(), json.end(), bytes), end; it != end; ++it) {
+    numbers.push_back((*it)[1].str() + "/" + (*it)[2].str());
+  }
+  return numbers;
+}
+
+void check_input(const Input& input) {
+  ScratchDirectory directory;
+  const std::string& dir = directory.path();
+  directory.write("in.txt", input.bytes);
+  for (const char* converter : {QUILLON_CONVERTER, QUILLON_CONVERTER_254}) {
+    for (char layout : {'1', '2', '3'}) {
+      SCOPED_TRACE(input.name + ", " + fs::path(converter).filename().string() + ", layout " +
+                   layout);
+      const ProcessResult dialogue =
+          run_program(converter, {}, dir, std::string("in.txt\nout.dat\n") + layout + "xx");
+      ASSERT_EQ(dialogue.end, ProcessEnd::exited(0)) << dialogue.errors;
+      const std::string expected = file_or(dir + "/OUT.DAT");
+      ASSERT_NE(expected, "<missing>");
+
+      const std::string layout_option = std::string("--layout=") + layout;
+      ProcessResult named = run_program(converter, {layout_option, "in.txt", "cli.dat"}, dir);
+      EXPECT_EQ(named.end, ProcessEnd::exited(0));
+      EXPECT_EQ(file_or(dir + "/cli.dat"), expected);
+      ProcessResult streamed =
+          run_program(converter, {"-q", layout_option, "-", "-"}, dir, input.bytes);
+      EXPECT_EQ(streamed.end, ProcessEnd::exited(0));
+      EXPECT_EQ(streamed.output, expected);
+      EXPECT_EQ(streamed.errors, "");
+
+      const ProcessResult evaluated = run_program(QUILLON_EVALUATOR, {}, dir, "OUT.DAT\nx");
+      ASSERT_EQ(evaluated.end, ProcessEnd::exited(0)) << evaluated.errors;
+      const std::string report = file_or(dir + "/MAX.DAT");
+      ProcessResult printed = run_program(QUILLON_EVALUATOR, {"OUT.DAT"}, dir);
+      EXPECT_EQ(printed.end, ProcessEnd::exited(0));
+      EXPECT_EQ(printed.output, report);
+      ProcessResult json = run_program(QUILLON_EVALUATOR, {"--json", "OUT.DAT"}, dir);
+      EXPECT_EQ(json.end, ProcessEnd::exited(0));
+      EXPECT_EQ(json_byte_numbers(json.output), report_numbers(report)) << json.output;
+      EXPECT_EQ(report_numbers(report).size(), 5u);
+    }
+  }
+}
+
+TEST(SameOutput, CommandLineWritesWhatTheDialogueWrites) {
+  const std::vector<Input> inputs = suite_reference_files();
+  ASSERT_GE(inputs.size(), 40u);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (int worker = 0; worker < 4; ++worker) {
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < inputs.size(); i = next++) check_input(inputs[i]);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace
+}  // namespace quillon::command_line_test
