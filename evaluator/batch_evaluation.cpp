@@ -58,13 +58,14 @@ void measure(const EvaluatorCommand& command, ProgressLine& progress, BatchState
     const std::string_view record = state.database.read_filled_line(state.spill);
     if (record.empty()) break;
     FieldLengths lengths{};
-    measure_fields(record, lengths);
-    state.bytes.take(lengths);
     if (in_characters) {
       FieldLengths characters{};
-      measure_field_characters(record, characters);
+      measure_bytes_and_characters(record, lengths, characters);
       state.characters.take(characters);
+    } else {
+      measure_fields(record, lengths);
     }
+    state.bytes.take(lengths);
     progress.update("measuring record", state.bytes.count);
   }
 }

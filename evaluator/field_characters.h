@@ -16,4 +16,9 @@ namespace quillon {
 // the last field; slots without a field keep what the caller stored.
 void measure_field_characters(std::string_view record, FieldLengths& characters);
 
+// Both measures of a record, as measure_fields and measure_field_characters
+// give them; a record all of ASCII, the most of them, is looked at once.
+void measure_bytes_and_characters(std::string_view record, FieldLengths& bytes,
+                                  FieldLengths& characters);
+
 }  // namespace quillon

@@ -1,5 +1,8 @@
 #include "evaluator/utf8_characters.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillon {
 
 std::size_t utf8_character_bytes(std::string_view text, std::size_t at, bool& well_formed) {
@@ -40,7 +43,17 @@ std::size_t utf8_character_bytes(std::string_view text, std::size_t at, bool& we
 std::size_t utf8_characters(std::string_view text) {
   std::size_t characters = 0;
   for (std::size_t at = 0; at < text.size();) {
-    // Runs of ASCII, the most of any reference list, a byte a character.
+    // Runs of ASCII, the most of any reference list, a byte a character:
+    // eight at a time.
+    if (at + 8 <= text.size()) {
+      std::uint64_t eight;
+      std::memcpy(&eight, text.data() + at, sizeof eight);
+      if ((eight & 0x8080808080808080ull) == 0) {
+        at += 8;
+        characters += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
     } else {

@@ -149,5 +149,22 @@ TEST(FieldCharacters, SlotsWithoutAFieldKeepWhatTheyHeld) {
   EXPECT_EQ(lengths, (FieldLengths{1, 7, 7, 7, 1}));
 }
 
+TEST(FieldCharacters, BothMeasuresAtOnceAsEachApart) {
+  const std::vector<std::string> records = {
+      "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"",
+      "\"M\xC3\xBCller, \xC5\x81.\",\"1990\",\"\xE2\x80\x9CNotes\xE2\x80\x9D\",\" \",\"J\"",
+      // Not ASCII only past the 1275 bytes looked at.
+      "\"a\",\"" + std::string(1300, 'y') + "\xC3\xBC\"",
+      "\"a\",\"" + std::string(1260, 'y') + "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\"",
+      "\"\x80\"",
+  };
+  for (const std::string& record : records) {
+    FieldLengths bytes{}, characters{};
+    measure_bytes_and_characters(record, bytes, characters);
+    EXPECT_EQ(bytes, bytes_of(record)) << record;
+    EXPECT_EQ(characters, characters_of(record)) << record;
+  }
+}
+
 }  // namespace
 }  // namespace quillon
