@@ -110,7 +110,8 @@ bool has_dotless_initials(std::string_view text, std::size_t from, std::size_t t
 // of one word (Karl M. Orsk.), and in a list that puts the initials first
 // (A. Velliner and K. M. Orsk) a surname followed by a comma or a joining
 // word.
-bool carries_names_on(std::string_view text, std::size_t at, bool initials_first) {
+bool carries_names_on(std::string_view text, std::size_t at, bool initials_first,
+                      bool surname_may_follow) {
   std::string_view next = word_after(text, at);
   if (next.empty()) return false;
   if (next.size() >= 2 && (next.back() == ',' || next.back() == '.')) {
@@ -129,7 +130,10 @@ bool carries_names_on(std::string_view text, std::size_t at, bool initials_first
   if (std::find(kJoining.begin(), kJoining.end(), next) != kJoining.end()) return true;
   if (!is_upper(next.front())) return false;
   const std::string_view whole = word_after(text, at);
-  if (whole.back() == '.' && !is_abbreviation(whole.substr(0, whole.size() - 1))) return true;
+  if (surname_may_follow && whole.back() == '.' &&
+      !is_abbreviation(whole.substr(0, whole.size() - 1))) {
+    return true;
+  }
   if (!initials_first) return false;
   if (whole.back() == ',') return true;
   const std::string_view following = word_after(text, skip_blanks(text, at + whole.size()));
@@ -176,9 +180,11 @@ bool ends_before_citation(std::string_view text, std::size_t at) {
   return false;
 }
 
-// Whether an access note (Available at:, Retrieved ...) begins at `at`.
+// Whether an access note (Available at:, Retrieved ..., Accessed ...,
+// [cited ...]) begins at `at`.
 bool is_access_note_at(std::string_view text, std::size_t at) {
-  for (std::string_view note : {"Available at", "Available from", "Retrieved "}) {
+  for (std::string_view note :
+       {"Available at", "Available from", "Retrieved ", "Accessed ", "[cited ", "[accessed "}) {
     if (at_text(text, at, note)) return true;
   }
   return false;
@@ -475,8 +481,18 @@ Sentence author_list_at(std::string_view text, std::size_t from, std::size_t bou
       return {from, at, rest};
     }
     if (is_initial(word) || word == "Jr" || word == "Sr") {
+      // A middle initial after a given name (Orsk, Karl M. Tarn.) may have
+      // the surname behind it; an initial behind its surname (Orsk, K. or
+      // Orsk K.) has not.
+      const std::size_t word_start = at - word.size();
+      const std::string_view before =
+          word_start >= from + 2 ? word_before(text, from, word_start - 1) : std::string_view();
+      const bool surname_may_follow = first_word.back() == ',' && !before.empty() &&
+                                      before.back() != ',' && is_upper(before.front());
       // The initial's full stop stays with the name.
-      if (!carries_names_on(text, rest, initials_first)) return {from, at + 1, rest};
+      if (!carries_names_on(text, rest, initials_first, surname_may_follow)) {
+        return {from, at + 1, rest};
+      }
       continue;
     }
     if (is_abbreviation(word)) continue;
