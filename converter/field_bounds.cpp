@@ -200,9 +200,12 @@ FieldBounds year_first(std::string_view text, std::size_t base, FoundYear year) 
 // its clause, from the last full stop or bracket in front of it, begins
 // with "accessed", "cited", "retrieved" or "viewed".
 bool is_access_date(std::string_view text, std::size_t from, std::size_t year) {
+  // Back to a bracket or a full stop that ends a sentence (not the one of
+  // "Jul. 28").
   std::size_t start = year;
-  while (start > from && text[start - 1] != '.' && text[start - 1] != '(' &&
-         text[start - 1] != '[') {
+  while (start > from && text[start - 1] != '(' && text[start - 1] != '[' &&
+         !(text[start - 1] == '.' && start < text.size() && is_blank(text[start]) &&
+           start + 1 < text.size() && !is_digit(text[start + 1]))) {
     --start;
   }
   while (start < year && is_blank(text[start])) ++start;

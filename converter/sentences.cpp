@@ -342,6 +342,10 @@ Sentence names_with_initials_first(std::string_view text, std::size_t from, std:
       if (comma) {
         const std::string_view next = word_after(text, at);
         if (next == "and" || next == "&" || is_initial_word(next)) break;
+        // Editors stand where the authors would: "..., Eds., Title".
+        if (next == "Ed.," || next == "Eds.,") {
+          return {from, at + next.size() - 1, skip_blanks(text, at + next.size())};
+        }
         return {from, word_start + word.size() - 1, at};
       }
     }

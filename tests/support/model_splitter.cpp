@@ -257,7 +257,9 @@ struct Model {
   // "viewed", counted back to a full stop or bracket.
   bool access_date(int from, int y) const {
     int start = y;
-    while (start > from && at(start - 1) != '.' && at(start - 1) != '(' && at(start - 1) != '[')
+    while (start > from && at(start - 1) != '(' && at(start - 1) != '[' &&
+           !(at(start - 1) == '.' && start <= n && blank(at(start)) && start + 1 <= n &&
+             !digit(at(start + 1))))
       --start;
     while (start < y && blank(at(start))) ++start;
     for (std::string_view word : {"accessed", "cited", "retrieved", "viewed"}) {
