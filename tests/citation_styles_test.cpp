@@ -308,6 +308,10 @@ TEST(CitationStyles, WhatFollowsATitle) {
       {"Orsk KM. 2019 Nov 10. Water. Lake Watch. ",
        R"("Orsk KM.","2019 Nov 10","Water"," ","Lake Watch.")"},
       {"Orsk, K., n.d. Water. Lake Watch. ", R"("Orsk, K.","n.d.","Water"," ","Lake Watch.")"},
+      // Before a comma such a word is the year of the year-comma form.
+      {"Orsk, K., in press, Water: a survey: Notes 4. ",
+       R"("Orsk, K.","in press","Water"," ","a survey: Notes 4.")"},
+      {"Orsk, K., n.d., Water: Notes 4. ", R"("Orsk, K.","n.d.","Water"," ","Notes 4.")"},
       {"Orsk, Karl. in press. Water. Lake Watch. ",
        R"("Orsk, Karl.","in press","Water"," ","Lake Watch.")"},
       // The year behind the title is not an access date nor part of a DOI.
