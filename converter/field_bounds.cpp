@@ -200,9 +200,12 @@ FieldBounds year_first(std::string_view text, std::size_t base, FoundYear year) 
 // its clause, from the last full stop or bracket in front of it, begins
 // with "accessed", "cited", "retrieved" or "viewed".
 bool is_access_date(std::string_view text, std::size_t from, std::size_t year) {
+  // Back to a bracket or a full stop that ends a sentence (not the one of
+  // "Jul. 28").
   std::size_t start = year;
-  while (start > from && text[start - 1] != '.' && text[start - 1] != '(' &&
-         text[start - 1] != '[') {
+  while (start > from && text[start - 1] != '(' && text[start - 1] != '[' &&
+         !(text[start - 1] == '.' && start < text.size() && is_blank(text[start]) &&
+           start + 1 < text.size() && !is_digit(text[start + 1]))) {
     --start;
   }
   while (start < year && is_blank(text[start])) ++start;
@@ -240,9 +243,9 @@ BareDate bare_missing_date(std::string_view text, std::size_t from, std::size_t 
       // n.d. brings its own full stop; the others are followed by one or by
       // a comma.
       const bool own_stop = words.back() == '.';
-      if (end == text.size()
-              ? own_stop
-              : (own_stop ? is_blank(text[end]) : text[end] == '.' || text[end] == ',')) {
+      if (end == text.size() ? own_stop
+                             : (own_stop ? is_blank(text[end]) || text[end] == ','
+                                         : text[end] == '.' || text[end] == ',')) {
         return {at, words.size()};
       }
     }
@@ -352,7 +355,9 @@ FieldBounds find_field_bounds(std::string_view text) {
     const BareDate date = bare_missing_date(text, 0, to);
     if (date.at != kNone) {
       std::size_t rest = date.at + date.length;
-      if (rest < text.size() && (text[rest] == '.' || text[rest] == ',')) ++rest;
+      // Before a comma the word is a year of the year-comma form.
+      if (rest < text.size() && text[rest] == ',') return classic(text, 0, date.at);
+      if (rest < text.size() && text[rest] == '.') ++rest;
       return with_title_sentence(text, author_before(text, 0, date.at),
                                  {date.at, date.at + date.length}, skip_one_blank(text, rest));
     }

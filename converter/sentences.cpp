@@ -92,15 +92,36 @@ bool is_initial(std::string_view word) {
   return true;
 }
 
+// Whether the names in [from, to) write their initials without full stops
+// (Orsk KM, Tarn B,): one to three capitals and a comma.
+bool has_dotless_initials(std::string_view text, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; ++at) {
+    if (text[at] != ',' || at == from) continue;
+    std::size_t start = at;
+    while (start > from && is_upper(text[start - 1])) --start;
+    const std::size_t capitals = at - start;
+    if (capitals >= 1 && capitals <= 3 && start > from && is_blank(text[start - 1])) return true;
+  }
+  return false;
+}
+
 // Whether the word behind an initial's full stop carries the name list on:
 // another initial, a joining word or particle, a surname that is a sentence
 // of one word (Karl M. Orsk.), and in a list that puts the initials first
 // (A. Velliner and K. M. Orsk) a surname followed by a comma or a joining
 // word.
-bool carries_names_on(std::string_view text, std::size_t at, bool initials_first) {
+bool carries_names_on(std::string_view text, std::size_t at, bool initials_first,
+                      bool surname_may_follow) {
   std::string_view next = word_after(text, at);
   if (next.empty()) return false;
-  if (next.size() >= 2 && next.back() == ',') next.remove_suffix(1);
+  if (next.size() >= 2 && (next.back() == ',' || next.back() == '.')) {
+    // A particle behind the initials (Humboldt, E. von.) ends the name.
+    if (next.back() == '.' &&
+        (next == "von." || next == "van." || next == "de." || next == "da.")) {
+      return true;
+    }
+    if (next.back() == ',') next.remove_suffix(1);
+  }
   if (next.size() >= 2 && next.back() == '.' && is_initial(next.substr(0, next.size() - 1))) {
     return true;
   }
@@ -109,7 +130,10 @@ bool carries_names_on(std::string_view text, std::size_t at, bool initials_first
   if (std::find(kJoining.begin(), kJoining.end(), next) != kJoining.end()) return true;
   if (!is_upper(next.front())) return false;
   const std::string_view whole = word_after(text, at);
-  if (whole.back() == '.' && !is_abbreviation(whole.substr(0, whole.size() - 1))) return true;
+  if (surname_may_follow && whole.back() == '.' &&
+      !is_abbreviation(whole.substr(0, whole.size() - 1))) {
+    return true;
+  }
   if (!initials_first) return false;
   if (whole.back() == ',') return true;
   const std::string_view following = word_after(text, skip_blanks(text, at + whole.size()));
@@ -149,15 +173,18 @@ bool ends_before_citation(std::string_view text, std::size_t at) {
     if ((text[i] == '.' || text[i] == '?' || text[i] == '!') && ends_here(text, i)) {
       // A journal's name as a sentence of its own, its volume behind it.
       const std::size_t next = skip_blanks(text, i + 1);
-      return next < text.size() && text[next] >= '0' && text[next] <= '9';
+      return next < text.size() && text[next] >= '0' && text[next] <= '9' &&
+             !is_edition_at(text, next);
     }
   }
   return false;
 }
 
-// Whether an access note (Available at:, Retrieved ...) begins at `at`.
+// Whether an access note (Available at:, Retrieved ..., Accessed ...,
+// [cited ...]) begins at `at`.
 bool is_access_note_at(std::string_view text, std::size_t at) {
-  for (std::string_view note : {"Available at", "Available from", "Retrieved "}) {
+  for (std::string_view note :
+       {"Available at", "Available from", "Retrieved ", "Accessed ", "[cited ", "[accessed "}) {
     if (at_text(text, at, note)) return true;
   }
   return false;
@@ -315,6 +342,10 @@ Sentence names_with_initials_first(std::string_view text, std::size_t from, std:
       if (comma) {
         const std::string_view next = word_after(text, at);
         if (next == "and" || next == "&" || is_initial_word(next)) break;
+        // Editors stand where the authors would: "..., Eds., Title".
+        if (next == "Ed.," || next == "Eds.,") {
+          return {from, at + next.size() - 1, skip_blanks(text, at + next.size())};
+        }
         return {from, word_start + word.size() - 1, at};
       }
     }
@@ -431,20 +462,41 @@ Sentence title_at(std::string_view text, std::size_t from) {
 
 Sentence author_list_at(std::string_view text, std::size_t from, std::size_t bound) {
   const std::string_view first_word = word_after(text, from);
+  // U.S. Geological Survey is an institution, not a name with initials.
   const bool initials_first = first_word.size() >= 2 && first_word.back() == '.' &&
-                              is_initial(first_word.substr(0, first_word.size() - 1));
+                              is_initial(first_word.substr(0, first_word.size() - 1)) &&
+                              !is_capitals_with_stops(first_word.substr(0, first_word.size() - 1));
   if (initials_first) {
     const Sentence names = names_with_initials_first(text, from, bound);
     if (names.rest != std::string_view::npos) return names;
   }
+  // Initials without full stops (Orsk KM, Tarn B): the first full stop
+  // behind them ends the list.
+  const bool dotless = has_dotless_initials(text, from, bound);
   for (std::size_t at = from; at < bound; ++at) {
     if (text[at] != '.' || !ends_here(text, at)) continue;
     const std::string_view word = word_before(text, from, at);
     const std::size_t rest = skip_blanks(text, at + 1);
     if (word == "al") return {from, at + 1, rest};
+    // Editors of a book stand where its authors would.
+    if (word == "ed" || word == "eds" || word == "Ed" || word == "Eds") return {from, at + 1, rest};
+    if (at == from + first_word.size() - 1 && is_capitals_with_stops(word)) continue;
+    if (dotless && is_initial(word) && word.find('.') == std::string_view::npos) {
+      return {from, at, rest};
+    }
     if (is_initial(word) || word == "Jr" || word == "Sr") {
+      // A middle initial after a given name (Orsk, Karl M. Tarn.) may have
+      // the surname behind it; an initial behind its surname (Orsk, K. or
+      // Orsk K.) has not.
+      const std::size_t word_start = at - word.size();
+      const std::string_view before =
+          word_start >= from + 2 ? word_before(text, from, word_start - 1) : std::string_view();
+      const bool surname_may_follow = first_word.back() == ',' && !before.empty() &&
+                                      before.back() != ',' && is_upper(before.front());
       // The initial's full stop stays with the name.
-      if (!carries_names_on(text, rest, initials_first)) return {from, at + 1, rest};
+      if (!carries_names_on(text, rest, initials_first, surname_may_follow)) {
+        return {from, at + 1, rest};
+      }
       continue;
     }
     if (is_abbreviation(word)) continue;

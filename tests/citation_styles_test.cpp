@@ -268,6 +268,84 @@ TEST(CitationStyles, AQuotedTitleInFrontOfTheYear) {
   });
 }
 
+TEST(CitationStyles, WhatFollowsATitle) {
+  expect_records({
+      // A descriptor in brackets and an edition go with the rest.
+      {"Orsk, K. (1990). Water (2nd ed.). Press. ",
+       R"("Orsk, K.","1990","Water"," ","(2nd ed.). Press.")"},
+      {"Orsk, K. (1990). Water [Doctoral dissertation]. University. ",
+       R"("Orsk, K.","1990","Water"," ","[Doctoral dissertation]. University.")"},
+      {"Orsk, K., 1990. Water, 4th ed. Press. ",
+       R"("Orsk, K.","1990","Water"," ","4th ed. Press.")"},
+      // A chapter's ", in:" ends the title; so does a quotation's closing
+      // punctuation.
+      {"Orsk, K., 1990. Water, in: Tarn, B. (Ed.), Book. Press. ",
+       R"("Orsk, K.","1990","Water"," ","in: Tarn, B. (Ed.), Book. Press.")"},
+      {"Orsk, K. (1990). The \xE2\x80\x9C"
+       "big one.\xE2\x80\x9D In B. Tarn (Ed.), Book. ",
+       "\"Orsk, K.\",\"1990\",\"The \xE2\x80\x9C"
+       "big one.\xE2\x80\x9D\",\" \",\"In B. Tarn (Ed.), Book.\""},
+      // A subtitle behind ? goes with the title; a journal does not.
+      {"Orsk, K. (1990). Why? A field study. Journal, 4, 1-10. ",
+       R"("Orsk, K.","1990","Why? A field study"," ","Journal, 4, 1-10.")"},
+      {"Orsk, K. (1990). Why? Journal of Streams, 4, 1-10. ",
+       R"("Orsk, K.","1990","Why?"," ","Journal of Streams, 4, 1-10.")"},
+      {"Orsk KM. 1990. Why? Journal of Streams. 4(2):1-10. ",
+       R"("Orsk KM.","1990","Why?"," ","Journal of Streams. 4(2):1-10.")"},
+      // A title of one word with a subtitle behind it.
+      {"Orsk, K. (1990). Maps. A natural history. Press. ",
+       R"("Orsk, K.","1990","Maps. A natural history"," ","Press.")"},
+      // U.S. ends a title before a citation with numbers, not before more
+      // title.
+      {"Orsk, K. (1990). Water in the U.S. Journal, 4, 1-10. ",
+       R"("Orsk, K.","1990","Water in the U.S."," ","Journal, 4, 1-10.")"},
+      {"Orsk, K. (1990). Water in the U.S. Midwest and Ohio. Press. ",
+       R"("Orsk, K.","1990","Water in the U.S. Midwest and Ohio"," ","Press.")"},
+      // Harvard's web page: the site's name goes with the rest.
+      {"Orsk, K. (2013) Water, Lake Watch. Available at: https://x.org ",
+       R"("Orsk, K.","2013","Water"," ","Lake Watch. Available at: https://x.org")"},
+      // CSE dates; missing dates written as words.
+      {"Orsk KM. 2019 Nov 10. Water. Lake Watch. ",
+       R"("Orsk KM.","2019 Nov 10","Water"," ","Lake Watch.")"},
+      {"Orsk, K., n.d. Water. Lake Watch. ", R"("Orsk, K.","n.d.","Water"," ","Lake Watch.")"},
+      // Before a comma such a word is the year of the year-comma form.
+      {"Orsk, K., in press, Water: a survey: Notes 4. ",
+       R"("Orsk, K.","in press","Water"," ","a survey: Notes 4.")"},
+      {"Orsk, K., n.d., Water: Notes 4. ", R"("Orsk, K.","n.d.","Water"," ","Notes 4.")"},
+      {"Orsk, Karl. in press. Water. Lake Watch. ",
+       R"("Orsk, Karl.","in press","Water"," ","Lake Watch.")"},
+      // The year behind the title is not an access date nor part of a DOI.
+      {"1. Orsk K. Water. Lake Watch. Accessed May 2, 2024. ",
+       R"("Orsk K.","","Water"," ","Lake Watch. Accessed May 2, 2024.")"},
+      {"1. Orsk K. Water [Internet]. Watch. [cited 2024 May 2]. ",
+       R"("Orsk K.","","Water"," ","[Internet]. Watch. [cited 2024 May 2].")"},
+      {"[1] K. Orsk, \"Water,\" J. Lakes, in press, doi: 10.1/1999JB6. ",
+       R"("K. Orsk","","Water"," ","J. Lakes, in press, doi: 10.1/1999JB6.")"},
+  });
+}
+
+TEST(CitationStyles, AuthorListsOfNumberedStyles) {
+  expect_records({
+      // Initials without full stops: the first full stop ends the list.
+      {"1. Forsberg A, Ripe L. Tariffs. A natural history. J. 2019;5:1. ",
+       R"("Forsberg A, Ripe L","2019","Tariffs. A natural history"," ","J. 2019;5:1.")"},
+      // Editors stand for the authors; an institution may begin with U.S.
+      {"2. Carvalho O, Kapeku MC, eds. Springs. Press; 2001. ",
+       R"("Carvalho O, Kapeku MC, eds.","2001","Springs"," ","Press; 2001.")"},
+      {"3. U.S. Geological Survey. Why do floods matter? Press; 1944. ",
+       R"("U.S. Geological Survey","1944","Why do floods matter?"," ","Press; 1944.")"},
+      // A particle behind the initials.
+      {"4. Humboldt, E. von. Bridges. J. Streams 4, 1-10 (2013). ",
+       R"("Humboldt, E. von","2013","Bridges"," ","J. Streams 4, 1-10 (2013).")"},
+      // Names with their initials first, a wide initial, suffixes, et al.
+      {"[5] \xC3\x81. Giordano et al., Rocky dams, 4th ed. Uppsala: Press, 1982. ",
+       "\"\xC3\x81. Giordano et al.\",\"1982\",\"Rocky dams\",\" \",\"4th ed. Uppsala: Press, "
+       "1982.\""},
+      {"[6] J. Osei Sr., I. Zou, and K. M. de la Cruz, \"Water,\" J. Lakes, 1990. ",
+       R"("J. Osei Sr., I. Zou, and K. M. de la Cruz","1990","Water"," ","J. Lakes, 1990.")"},
+  });
+}
+
 TEST(Sentences, AuthorListsOfNumberedStyles) {
   struct Case {
     std::string_view text;

@@ -14,19 +14,19 @@ import sys
 # committed list reaches today, less a few points of slack. A change that
 # falls below one splits references of that style worse.
 FLOORS = {
-    "apa": 90,
-    "harvard-cite-them-right": 88,
-    "american-geophysical-union": 85,
-    "springer-basic-author-date": 85,
-    "chicago-author-date": 95,
-    "council-of-science-editors-author-date": 82,
-    "elsevier-harvard": 90,
-    "vancouver": 85,
-    "american-medical-association": 77,
-    "nature": 85,
-    "ieee": 88,
+    "apa": 94,
+    "harvard-cite-them-right": 94,
+    "american-geophysical-union": 94,
+    "springer-basic-author-date": 88,
+    "chicago-author-date": 97,
+    "council-of-science-editors-author-date": 88,
+    "elsevier-harvard": 94,
+    "vancouver": 94,
+    "american-medical-association": 97,
+    "nature": 97,
+    "ieee": 97,
     # The year-comma style: a subtitle's colon ends the title, as it always has.
-    "the-geological-society-of-america": 40,
+    "the-geological-society-of-america": 47,
 }
 
 

@@ -121,8 +121,9 @@ struct Model {
   }
 
   // The classic rules from position base + 1 on.
-  void classic(int base) {
-    int y = first_year(base + 1);
+  // `given`: a missing date written as a word that stands for the year.
+  void classic(int base, int given = 0) {
+    int y = given != 0 ? given : first_year(base + 1);
     int colon = 0;
     for (int p = base + 7; p <= n && colon == 0; ++p)
       if (at(p) == ':' && !link_colon(p)) colon = p;
@@ -257,7 +258,9 @@ struct Model {
   // "viewed", counted back to a full stop or bracket.
   bool access_date(int from, int y) const {
     int start = y;
-    while (start > from && at(start - 1) != '.' && at(start - 1) != '(' && at(start - 1) != '[')
+    while (start > from && at(start - 1) != '(' && at(start - 1) != '[' &&
+           !(at(start - 1) == '.' && start <= n && blank(at(start)) && start + 1 <= n &&
+             !digit(at(start + 1))))
       --start;
     while (start < y && blank(at(start))) ++start;
     for (std::string_view word : {"accessed", "cited", "retrieved", "viewed"}) {
@@ -290,7 +293,9 @@ struct Model {
         for (int k = 0; k < w && same; ++k) same = at(p + k) == words[static_cast<std::size_t>(k)];
         if (!same) continue;
         bool own = words.back() == '.';
-        bool ok = p + w > n ? own : (own ? blank(at(p + w)) : at(p + w) == '.' || at(p + w) == ',');
+        bool ok = p + w > n ? own
+                            : (own ? blank(at(p + w)) || at(p + w) == ','
+                                   : at(p + w) == '.' || at(p + w) == ',');
         if (ok) {
           length = w;
           return p;
@@ -372,7 +377,9 @@ struct Model {
       int length = 0;
       int to = quote != 0 ? quote : (y != 0 ? y : n + 1);
       int date = year_comma ? 0 : bare_date(to, length);
-      if (date != 0) {
+      if (date != 0 && date + length <= n && at(date + length) == ',') {
+        classic(0, date);
+      } else if (date != 0) {
         classic_author(0, date);
         out += kSeparator;
         span(date, date + length - 1);
