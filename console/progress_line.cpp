@@ -38,7 +38,8 @@ void ProgressLine::show_if_due(std::string_view what, std::int64_t number, std::
   const Clock::time_point now = Clock::now();
   if (now < next_) return;
   next_ = now + kInterval;
-  line_.assign("\r");
+  line_.clear();
+  line_ += '\r';
   line_ += program_;
   line_ += ": ";
   line_ += what;
@@ -56,9 +57,7 @@ void ProgressLine::show_if_due(std::string_view what, std::int64_t number, std::
 void ProgressLine::erase() {
   if (!shown_) return;
   shown_ = false;
-  line_.assign("\r");
-  line_ += kEraseToEnd;
-  write_all(fd_, line_);
+  write_all(fd_, "\r\033[K");
 }
 
 }  // namespace quillon
