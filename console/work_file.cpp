@@ -41,11 +41,13 @@ WorkFile::~WorkFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int WorkFile::create(const std::string& directory, std::unique_ptr<RawFile>& file) {
-  int fd;
-  do {
+int WorkFile::create(const std::string& directory, std::unique_ptr<RawFile>& file, Way way) {
+  int fd = -1;
+  errno = EOPNOTSUPP;
+  while (way == Way::kUnnamedIfPossible) {
     fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EINTR) break;
+  }
   // Kernels and file systems without unnamed files say so in these ways.
   if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
     fd = create_and_unlink(directory);

@@ -18,8 +18,13 @@ class WorkFile {
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
+  // How the file is made: without a name where the file system can, else
+  // given a name for a moment; or that way in any case (to test it).
+  enum class Way { kUnnamedIfPossible, kNamedForAMoment };
+
   // Makes the file in `directory`; `file` writes it. 0 or an errno.
-  int create(const std::string& directory, std::unique_ptr<RawFile>& file);
+  int create(const std::string& directory, std::unique_ptr<RawFile>& file,
+             Way way = Way::kUnnamedIfPossible);
   // Once what writes it is closed: the file from its start, for reading it
   // back. 0 or an errno.
   int read_back(std::unique_ptr<RawFile>& file);
