@@ -12,7 +12,7 @@
 #define QUILLON_SSE2 0
 #endif
 
-// 32 characters at a time with AVX2, chosen when the program runs.
+// 32 characters at a time with AVX2, where the processor has it.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLON_AVX2 1
 #include <immintrin.h>
@@ -309,18 +309,19 @@ __attribute__((target("avx2,popcnt"), flatten)) std::size_t measure_chunks_avx2(
 
 }  // namespace
 
-std::size_t measure_records(std::string_view text, LineEndSearch search, RecordTally& tally) {
+std::size_t measure_records(std::string_view text, InstructionSet instructions,
+                            RecordTally& tally) {
 #if QUILLON_AVX2
-  if (search == LineEndSearch::k32Bytes && __builtin_cpu_supports("popcnt")) {
+  if (instructions == InstructionSet::kAvx2) {
     return measure_chunks_avx2(text.data(), text.size(), tally);
   }
 #endif
 #if QUILLON_SSE2
-  if (search != LineEndSearch::kPortable) {
+  if (instructions != InstructionSet::kPortable) {
     return measure_chunks(text.data(), text.size(), tally, Sse2Masks{});
   }
 #endif
-  (void)search;
+  (void)instructions;
   return measure_chunks(text.data(), text.size(), tally, PortableMasks{});
 }
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
@@ -152,6 +156,93 @@ TEST(ConverterFlow, ZeroReferencesAwaitsNoSecondKey) {
   EXPECT_EQ(flow.screen.text(), "");
   EXPECT_EQ(flow.files.contents("OUT.DAT"), "");
   EXPECT_FALSE(flow.files.exists("temp1.dat"));
+}
+
+// The reading phase's screen as a whole, at the pause after it: the
+// progress display, or only the word that nothing was read, and the totals.
+TEST(ConverterFlow, ReadingPhaseScreen) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<int, std::string>> rows;  // every other row is empty
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n",
+       {{7, "         READING REFERENCES FROM ORIGINAL ASCII FILE...."},
+        {10, "              READING REFERENCE NUMBER    3"},
+        {14, "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  3"},
+        {21, "      Press any key to continue . . ."}}},
+      {"  \r\n\r\n",
+       {{1, " DATA FILE WAS NOT READ...NUMBER IS STILL 0"},
+        {14, "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  0"},
+        {21, "      Press any key to continue . . ."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Flow flow;
+    flow.files.set_file("refs.txt", c.file);
+    ASSERT_EQ(flow.run("refs.txt\rout.dat\r1ab"), 0);
+    const ScreenShot& totals = flow.keys.before_key(18);
+    for (int row = 1; row <= 25; ++row) {
+      std::string expected;
+      for (const auto& [at, text] : c.rows) {
+        if (at == row) expected = text;
+      }
+      EXPECT_EQ(totals.rows[static_cast<std::size_t>(row)], expected) << "row " << row;
+    }
+    EXPECT_EQ(totals.row, 21);
+  }
+}
+
+// A keyboard that lets the test act on the files at one key wait, as
+// another process could while the program waits there.
+class ActingKeyboard : public ScriptedKeyboard {
+ public:
+  ActingKeyboard(std::string_view keys, std::size_t at_key, std::function<void()> act)
+      : ScriptedKeyboard(keys), at_key_(at_key), act_(std::move(act)) {}
+  int read() override {
+    if (keys_read_++ == at_key_) act_();
+    return ScriptedKeyboard::read();
+  }
+
+ private:
+  std::size_t keys_read_ = 0;
+  std::size_t at_key_;
+  std::function<void()> act_;
+};
+
+// While the run waits after the reading phase, temp1.dat is renamed away
+// and another file or a link put by its name: the run stops with error 5
+// before it writes a record, and the earlier output stays.
+TEST(ConverterFailures, AWorkFileSwappedBetweenThePassesIsRefused) {
+  const std::string typed = "refs.txt\rout.dat\r1ab";
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "another file");
+    MemoryFileSystem files;
+    files.set_file("refs.txt", kHangingFile);
+    files.set_file("OUT.DAT", "older records\r\n");
+    files.set_file("foreign", "\"foreign\",\"1990\",\"x\",\" \",\" \"\r\n");
+    MemoryScreen screen;
+    // The key for the pause after the reading phase.
+    ActingKeyboard keys(typed, typed.size() - 2, [&] {
+      ASSERT_EQ(files.rename("temp1.dat", "moved.dat"), 0);
+      if (link) {
+        files.make_link("temp1.dat", "foreign");
+      } else {
+        files.set_file("temp1.dat", files.contents("foreign"));
+      }
+    });
+    Console console(screen, keys);
+    EXPECT_EQ(run_converter(console, files, 255), 5);
+    EXPECT_NE(screen.text().find("Runtime error 005 at opening temp1.dat."), std::string::npos)
+        << screen.text();
+    EXPECT_EQ(screen.text().find("REWRITING"), std::string::npos) << "no record was begun";
+    EXPECT_EQ(files.contents("OUT.DAT"), "older records\r\n");
+    EXPECT_EQ(files.contents("moved.dat"),
+              "Velliner, A. 1990, Notes on river gravels: Journal 4. "
+              "\r\nOrsk, K. 1987, Water: Notes 2. ");
+    for (const std::string& name : files.file_names()) {
+      EXPECT_EQ(name.find(".partial-"), std::string::npos) << name << " is left";
+    }
+  }
 }
 
 TEST(ConverterFlow, OneReferenceShowsTheFinalScreenAtOnce) {

@@ -29,7 +29,7 @@ FieldLengths measure_first(const std::string& contents) {
   MemoryFileSystem files;
   files.set_file("db", contents);
   TextReader database;
-  database.open(files, "db");
+  database.open(files, "db", fastest_instruction_set());
   RecordBuffer spill;
   FieldLengths lengths{};
   measure_fields(database.read_filled_line(spill), lengths);
@@ -218,11 +218,10 @@ TEST(RecordScanner, MeasuresOnlyTheRecordsCharacters) {
 // ---- Many records of the block at once, against one record at a time
 
 // The searches this processor can run: the portable one everywhere.
-std::vector<LineEndSearch> available_searches() {
-  std::vector<LineEndSearch> searches;
-  for (LineEndSearch search :
-       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
-    if (line_end_search_available(search)) searches.push_back(search);
+std::vector<InstructionSet> available_searches() {
+  std::vector<InstructionSet> searches;
+  for (InstructionSet set : kInstructionSets) {
+    if (instruction_set_available(set)) searches.push_back(set);
   }
   return searches;
 }
@@ -251,7 +250,7 @@ RecordTally measured_one_by_one(std::string_view text) {
 // behind them), unless it is too long to be a record whole.
 void expect_like_one_by_one(const std::string& text, const std::string& what) {
   const std::size_t scanned = text.size() < 66 ? 0 : (text.size() - 2) / 64 * 64;
-  for (LineEndSearch search : available_searches()) {
+  for (InstructionSet search : available_searches()) {
     RecordTally tally;
     tally.count = 7;  // counted on from what the caller had
     tally.maxima = {3, 3, 3, 3, 3};
