@@ -223,10 +223,10 @@ struct Avx2Masks {
 };
 #endif
 
-// The rare record that the masks do not settle, kept out of the loop.
-__attribute__((noinline)) void measure_exactly(std::string_view record, FieldLengths& lengths) {
-  lengths = {};
-  measure_fields(record, lengths);
+bool raises_a_maximum(const FieldLengths& lengths, const FieldLengths& maxima) {
+  return (lengths[kAuthor] > maxima[kAuthor]) | (lengths[kYear] > maxima[kYear]) |
+         (lengths[kTitle1] > maxima[kTitle1]) | (lengths[kTitle2] > maxima[kTitle2]) |
+         (lengths[kCitation] > maxima[kCitation]);
 }
 
 template <typename Masks>
@@ -274,13 +274,19 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
         const int last = static_cast<int>(position - 1 - field_start);
         const std::size_t expected = 2 * static_cast<std::size_t>(separators) +
                                      (text[start] == '"') + (text[position - 1] == '"');
-        if (length >= 4 && length <= kRecordLength && std::min(lowest, last) >= 0 &&
-            quotes - quotes_before_record == expected) {
-          lengths[kCitation] = last;
-        } else {
-          measure_exactly(std::string_view(text + start, length), lengths);
+        if (length < 4 || length > kRecordLength || std::min(lowest, last) < 0 ||
+            quotes - quotes_before_record != expected) [[unlikely]] {
+          // Left for measure_fields: nothing in this loop calls out.
+          tally = kept;
+          return start;
         }
-        kept.take(lengths);
+        lengths[kCitation] = last;
+        // Most records raise no maximum: one test for all five fields.
+        if (raises_a_maximum(lengths, kept.maxima)) {
+          kept.take(lengths);
+        } else {
+          ++kept.count;
+        }
         lengths = {};
         separators = 0;
         lowest = 0;

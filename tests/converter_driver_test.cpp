@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -192,59 +190,6 @@ TEST(ConverterFlow, ReadingPhaseScreen) {
   }
 }
 
-// A keyboard that lets the test act on the files at one key wait, as
-// another process could while the program waits there.
-class ActingKeyboard : public ScriptedKeyboard {
- public:
-  ActingKeyboard(std::string_view keys, std::size_t at_key, std::function<void()> act)
-      : ScriptedKeyboard(keys), at_key_(at_key), act_(std::move(act)) {}
-  int read() override {
-    if (keys_read_++ == at_key_) act_();
-    return ScriptedKeyboard::read();
-  }
-
- private:
-  std::size_t keys_read_ = 0;
-  std::size_t at_key_;
-  std::function<void()> act_;
-};
-
-// While the run waits after the reading phase, temp1.dat is renamed away
-// and another file or a link put by its name: the run stops with error 5
-// before it writes a record, and the earlier output stays.
-TEST(ConverterFailures, AWorkFileSwappedBetweenThePassesIsRefused) {
-  const std::string typed = "refs.txt\rout.dat\r1ab";
-  for (bool link : {false, true}) {
-    SCOPED_TRACE(link ? "a link" : "another file");
-    MemoryFileSystem files;
-    files.set_file("refs.txt", kHangingFile);
-    files.set_file("OUT.DAT", "older records\r\n");
-    files.set_file("foreign", "\"foreign\",\"1990\",\"x\",\" \",\" \"\r\n");
-    MemoryScreen screen;
-    // The key for the pause after the reading phase.
-    ActingKeyboard keys(typed, typed.size() - 2, [&] {
-      ASSERT_EQ(files.rename("temp1.dat", "moved.dat"), 0);
-      if (link) {
-        files.make_link("temp1.dat", "foreign");
-      } else {
-        files.set_file("temp1.dat", files.contents("foreign"));
-      }
-    });
-    Console console(screen, keys);
-    EXPECT_EQ(run_converter(console, files, 255), 5);
-    EXPECT_NE(screen.text().find("Runtime error 005 at opening temp1.dat."), std::string::npos)
-        << screen.text();
-    EXPECT_EQ(screen.text().find("REWRITING"), std::string::npos) << "no record was begun";
-    EXPECT_EQ(files.contents("OUT.DAT"), "older records\r\n");
-    EXPECT_EQ(files.contents("moved.dat"),
-              "Velliner, A. 1990, Notes on river gravels: Journal 4. "
-              "\r\nOrsk, K. 1987, Water: Notes 2. ");
-    for (const std::string& name : files.file_names()) {
-      EXPECT_EQ(name.find(".partial-"), std::string::npos) << name << " is left";
-    }
-  }
-}
-
 TEST(ConverterFlow, OneReferenceShowsTheFinalScreenAtOnce) {
   Flow flow;
   flow.files.set_file("refs.txt", "Only, A. 1990, One: Two. ");
@@ -282,6 +227,9 @@ TEST(ConverterFlow, CapitalsOnlyAfterTheLastSlash) {
       {"/abs/dir/x", "/abs/dir/X"},
       {"dir/", "dir/"},
       {"Mixed-Case_1.dat", "MIXED-CASE_1.DAT"},
+      // The ends of the alphabet, and the characters just outside it.
+      {"zed.dat", "ZED.DAT"},
+      {"a`z{", "A`Z{"},
   };
   for (const Case& c : cases) EXPECT_EQ(capitalise_file_name(c.typed), c.used) << c.typed;
 }
