@@ -137,11 +137,11 @@ void read_references(Console& console, ConverterState& state) {
 }
 
 // temp1.dat is read back through the file this run wrote, rewound, never
-// by its name: a process that may write in the directory could have put a
-// link, another file or a FIFO there meanwhile. A name that no longer
-// leads to this file stops the run before anything is written to the
-// output, whose earlier file then stays; the run would erase the name at
-// its end.
+// by its name: another process that may write in the directory could have
+// put a link, another file or a FIFO by that name meanwhile. A name that no
+// longer leads to the file written stops the run before anything is written
+// to the output (whose earlier file stays) and before the name, which the
+// run erases at its end, is touched.
 void read_back_work_file(FileSystem& files, ConverterState& state) {
   std::unique_ptr<RawFile> work = state.intermediate_out.release();
   FileIdentity written;

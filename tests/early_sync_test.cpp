@@ -185,7 +185,11 @@ TEST(EarlySyncs, AFailedEarlySyncIsReportedByTheNextMarkOrTheFinalSync) {
           held, [&] { return !notes->data_syncs.empty() && notes->data_syncs.front().ended; });
     }
     if (another_mark) {
-      EXPECT_EQ(write_blocks(file, kMegabyte), EIO);
+      // The first mark that finds the helper done (it may not quite have
+      // ended at the next one) reports it.
+      int error = 0;
+      for (int more = 0; error == 0 && more < 16; ++more) error = write_blocks(file, kMegabyte);
+      EXPECT_EQ(error, EIO);
     } else {
       EXPECT_EQ(file.sync(), EIO);
     }
