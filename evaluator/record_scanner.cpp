@@ -224,9 +224,9 @@ struct Avx2Masks {
 #endif
 
 bool raises_a_maximum(const FieldLengths& lengths, const FieldLengths& maxima) {
-  return (lengths[kAuthor] > maxima[kAuthor]) | (lengths[kYear] > maxima[kYear]) |
-         (lengths[kTitle1] > maxima[kTitle1]) | (lengths[kTitle2] > maxima[kTitle2]) |
-         (lengths[kCitation] > maxima[kCitation]);
+  // One test of the five comparisons, without a branch for each.
+  auto above = [&](Field field) { return static_cast<int>(lengths[field] > maxima[field]); };
+  return (above(kAuthor) | above(kYear) | above(kTitle1) | above(kTitle2) | above(kCitation)) != 0;
 }
 
 template <typename Masks>
