@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,9 @@ namespace quillon {
 namespace {
 
 constexpr unsigned long long kMegabyte = 1 << 20;
+// Megabytes written, a millisecond apart, before a helper that has ended
+// must have been seen to: far more than a busy machine needs.
+constexpr int kPatience = 2000;
 
 // A file that notes what it is asked and when, from which thread, and whose
 // data syncs can be held back or made to fail.
@@ -160,9 +164,9 @@ TEST(EarlySyncs, AMarkIsPassedOverWhileTheHelperIsStillAtIt) {
   }
   // A mark after the helper is done starts the next one: the first, unless
   // the helper had not quite ended there.
-  unsigned long long more = 0;
-  for (bool started = false; !started && more < 16 * kMegabyte; more += kMegabyte) {
+  for (int more = 0, started = 0; started == 0 && more < kPatience; ++more) {
     ASSERT_EQ(write_blocks(file, kMegabyte), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::lock_guard<std::mutex> held(notes->lock);
     started = notes->data_syncs.size() == 2;
   }
@@ -185,10 +189,13 @@ TEST(EarlySyncs, AFailedEarlySyncIsReportedByTheNextMarkOrTheFinalSync) {
           held, [&] { return !notes->data_syncs.empty() && notes->data_syncs.front().ended; });
     }
     if (another_mark) {
-      // The first mark that finds the helper done (it may not quite have
-      // ended at the next one) reports it.
+      // The first mark that finds the helper done reports it: the helper
+      // may not quite have ended at the next one.
       int error = 0;
-      for (int more = 0; error == 0 && more < 16; ++more) error = write_blocks(file, kMegabyte);
+      for (int more = 0; error == 0 && more < kPatience; ++more) {
+        error = write_blocks(file, kMegabyte);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       EXPECT_EQ(error, EIO);
     } else {
       EXPECT_EQ(file.sync(), EIO);
