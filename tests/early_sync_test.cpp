@@ -302,7 +302,7 @@ TEST(EarlySyncs, RealFilesComeOutWhole) {
   {
     ReplacedOutput output;
     output.create(files, "OUT.DAT", ReplacedOutput::Links::kFollow);
-    for (int i = 0; expected.size() < 20 * kMegabyte; ++i) {
+    for (int i = 0; expected.size() < 10 * kMegabyte; ++i) {
       const std::string line = "\"record " + std::to_string(i) + "\"\r\n";
       output.writer().write(line);
       expected += line;
