@@ -23,15 +23,15 @@ class TextBlocks {
 
   // Opens an existing file by name.
   void open(FileSystem& files, const std::string& name);
+  // Reads a file opened elsewhere, from where it stands; `name` is the one
+  // failures report.
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name);
   void close();
 
   // Reads the next block into `buffer`, which holds kFileBlockSize bytes,
   // and returns its text: empty only at the end of text, after which
   // nothing more is read, as after a read that failed.
   std::string_view read(char* buffer);
-
-  // A regular file is open: reading it ahead takes nothing from anyone.
-  bool regular() const { return file_ && file_->regular(); }
 
  private:
   std::unique_ptr<RawFile> file_;
