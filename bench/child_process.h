@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -57,6 +58,8 @@ struct ChildCommand {
   long signal_when_size = 1;
   // On a terminal: everything the program writes, as it arrives.
   std::function<void(const char*, std::size_t)> on_terminal_output;
+  // When 0 or more: the child is kept to this one processor.
+  int processor = -1;
 };
 
 struct ChildResult {
@@ -65,6 +68,7 @@ struct ChildResult {
   int status = -1;      // exit status, or the signal number
   bool timed_out = false;
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time, all its threads
   long peak_rss_kib = 0;
   std::string error_output;  // everything written on standard error
   // On a terminal: whether the program took it into raw mode, and whether
@@ -97,6 +101,22 @@ inline bool write_whole_file(const std::string& name, const std::string& text) {
 inline long file_size(const std::string& name) {
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+inline double cpu_seconds(const struct rusage& usage) {
+  auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// In the child, before exec: kept to one processor when asked.
+inline void keep_to_processor(int processor) {
+  if (processor < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<std::size_t>(processor), &one);
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
 }
 
 inline bool same_settings(const termios& a, const termios& b) {
@@ -203,6 +223,7 @@ inline ChildResult run_child(const ChildCommand& command) {
     // shell, whatever the test runner did with SIGPIPE.
     ::signal(SIGPIPE, SIG_DFL);
     if (!command.directory.empty() && ::chdir(command.directory.c_str()) != 0) ::_exit(126);
+    detail::keep_to_processor(command.processor);
     ::execve(command.program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -271,6 +292,7 @@ inline ChildResult run_child(const ChildCommand& command) {
   }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peak_rss_kib = usage.ru_maxrss;
+  result.cpu_seconds = detail::cpu_seconds(usage);
   if (WIFEXITED(wait_status)) {
     result.exited = true;
     result.status = WEXITSTATUS(wait_status);
@@ -300,6 +322,80 @@ inline ChildResult run_child(const ChildCommand& command) {
   ::unlink(errors_name.c_str());
   ::rmdir(scratch);
   return result;
+}
+
+// A child started to run beside others: keys from a file on standard
+// input, screen output and errors to /dev/null, in its directory. Waited
+// for by finish_children, which gives its times; nothing watches it
+// meanwhile.
+struct StartedChild {
+  pid_t pid = -1;
+  std::chrono::steady_clock::time_point start;
+  std::string scratch;
+};
+
+inline StartedChild start_child(const ChildCommand& command) {
+  StartedChild started;
+  char scratch[] = "/tmp/quillon-child-XXXXXX";
+  if (::mkdtemp(scratch) == nullptr) return started;
+  started.scratch = scratch;
+  const std::string keys_name = started.scratch + "/keys";
+  if (!detail::write_whole_file(keys_name, command.keys)) return started;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(command.program.c_str()));
+  for (const std::string& argument : command.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  started.start = std::chrono::steady_clock::now();
+  started.pid = ::fork();
+  if (started.pid == 0) {
+    int keys = ::open(keys_name.c_str(), O_RDONLY);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (keys < 0 || null < 0 || ::dup2(keys, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0) {
+      ::_exit(126);
+    }
+    if (!command.directory.empty() && ::chdir(command.directory.c_str()) != 0) ::_exit(126);
+    detail::keep_to_processor(command.processor);
+    ::execv(command.program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return started;
+}
+
+// Waits for every child of `children`, each timed to its own end.
+inline std::vector<ChildResult> finish_children(std::vector<StartedChild>& children) {
+  std::vector<ChildResult> results(children.size());
+  std::size_t waiting = 0;
+  for (const StartedChild& child : children) waiting += child.pid > 0;
+  while (waiting > 0) {
+    int wait_status = 0;
+    struct rusage usage {};
+    const pid_t done = ::wait4(-1, &wait_status, 0, &usage);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (children[i].pid != done) continue;
+      ChildResult& result = results[i];
+      result.started = true;
+      result.seconds = std::chrono::duration<double>(end - children[i].start).count();
+      result.cpu_seconds = detail::cpu_seconds(usage);
+      result.peak_rss_kib = usage.ru_maxrss;
+      result.exited = WIFEXITED(wait_status);
+      result.status = result.exited ? WEXITSTATUS(wait_status) : WTERMSIG(wait_status);
+      children[i].pid = -1;
+      --waiting;
+    }
+  }
+  for (StartedChild& child : children) {
+    if (child.scratch.empty()) continue;
+    ::unlink((child.scratch + "/keys").c_str());
+    ::rmdir(child.scratch.c_str());
+    child.scratch.clear();
+  }
+  return results;
 }
 
 }  // namespace quillon::bench

@@ -5,7 +5,8 @@
 //
 //   quillon_io_floor converter passes|safe INPUT WORK_BYTES DATABASE_BYTES
 //     reads INPUT while it writes WORK_BYTES to a work file, reads the work
-//     file back while it writes DATABASE_BYTES, erases the work file
+//     file back through the same open file, rewound, while it writes
+//     DATABASE_BYTES, erases the work file
 //   quillon_io_floor evaluator passes|safe DATABASE REPORT_BYTES
 //     reads DATABASE while it writes REPORT_BYTES
 //
@@ -47,8 +48,9 @@ void write_all(int fd, const char* data, std::size_t size) {
   }
 }
 
-int create(const char* name, bool exclusive) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+int create(const char* name, bool exclusive, bool read_back = false) {
+  int flags = (read_back ? O_RDWR : O_WRONLY) | O_CREAT | O_CLOEXEC |
+              (exclusive ? O_EXCL | O_NOFOLLOW : O_TRUNC);
   int fd = ::open(name, flags, 0666);
   if (fd < 0) die(name);
   return fd;
@@ -72,14 +74,12 @@ struct WriteBehind {
   }
 };
 
-// Reads `from` to its end in blocks and writes `bytes` bytes to `out`, taken
+// Reads `in` to its end in blocks and writes `bytes` bytes to `out`, taken
 // from the blocks read (repeated when the source is the shorter).
-void copy_pass(const char* from, int out, unsigned long long bytes, bool write_behind = false) {
+void copy_pass(int in, int out, unsigned long long bytes, bool write_behind = false) {
   WriteBehind behind;
   if (write_behind) behind.fd = out;
   static char block[kBlock];
-  int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) die(from);
   unsigned long long written = 0;
   std::size_t last = 0;
   for (;;) {
@@ -99,15 +99,20 @@ void copy_pass(const char* from, int out, unsigned long long bytes, bool write_b
     behind.wrote(take);
     written += take;
   }
-  if (::close(in) != 0) die("close");
+}
+
+int open_input(const char* name) {
+  int in = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (in < 0) die(name);
+  return in;
 }
 
 // One output pass: in place, or under a temporary name that is synced and
 // then renamed onto the output's name, the rename made to last by syncing
 // the directory.
-void output_pass(const char* from, unsigned long long bytes, bool safe) {
+void output_pass(int in, unsigned long long bytes, bool safe) {
   int out = create(safe ? kOutputTemporary : kOutput, safe);
-  copy_pass(from, out, bytes, safe);
+  copy_pass(in, out, bytes, safe);
   if (safe && ::fsync(out) != 0) die("fsync");
   if (::close(out) != 0) die("close");
   if (!safe) return;
@@ -136,15 +141,19 @@ int main(int argc, char** argv) {
       int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (directory < 0 || ::flock(directory, LOCK_EX | LOCK_NB) != 0) die("lock");
     }
-    int work = create(kWork, safe);
-    copy_pass(argv[3], work, std::strtoull(argv[4], nullptr, 10));
-    if (::close(work) != 0) die("close");
-    output_pass(kWork, std::strtoull(argv[5], nullptr, 10), safe);
+    int input = open_input(argv[3]);
+    int work = create(kWork, safe, true);
+    copy_pass(input, work, std::strtoull(argv[4], nullptr, 10));
+    if (::lseek(work, 0, SEEK_SET) != 0) die("lseek");
+    output_pass(work, std::strtoull(argv[5], nullptr, 10), safe);
+    if (::close(work) != 0 || ::close(input) != 0) die("close");
     if (::unlink(kWork) != 0) die("unlink");
     return 0;
   }
   if (argc == 5 && std::strcmp(argv[1], "evaluator") == 0) {
-    output_pass(argv[3], std::strtoull(argv[4], nullptr, 10), safe);
+    int database = open_input(argv[3]);
+    output_pass(database, std::strtoull(argv[4], nullptr, 10), safe);
+    if (::close(database) != 0) die("close");
     return 0;
   }
   return usage();

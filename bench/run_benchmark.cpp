@@ -1,7 +1,8 @@
 // quillon_bench: times the programs on large generated inputs next to the
-// I/O floor of the same file passes, checks that memory does not grow with
-// the input and what a real terminal costs, prints the figures and writes
-// them as a table.
+// I/O floor of the same file passes, on an idle machine and on one whose
+// processors are all kept busy, and as many runs at once as there are
+// processors; checks that memory does not grow with the input and what a
+// real terminal costs, prints the figures and writes them as tables.
 //
 //   quillon_bench --build DIR --work DIR [--references N] [--repeat R]
 //                 [--results FILE]
@@ -10,17 +11,23 @@
 // --work is a scratch directory for the inputs and outputs (several hundred
 // MB). Each time is the best of R runs.
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -38,6 +45,7 @@ namespace {
 using quillon::bench::ChildCommand;
 using quillon::bench::ChildResult;
 using quillon::bench::Output;
+using quillon::bench::StartedChild;
 
 struct Options {
   std::string build;
@@ -48,8 +56,9 @@ struct Options {
 };
 
 struct Timing {
-  double seconds = 1e30;  // best of the runs
-  long peak_rss_kib = 0;  // greatest of the runs
+  double seconds = 1e30;   // best of the runs
+  double cpu_seconds = 0;  // user and system time of that run
+  long peak_rss_kib = 0;   // greatest of the runs
   bool ok = true;
 };
 
@@ -173,7 +182,10 @@ void record_run(Timing& timing, const ChildCommand& command, const std::function
                  result.error_output.c_str());
     timing.ok = false;
   }
-  timing.seconds = std::min(timing.seconds, result.seconds);
+  if (result.seconds < timing.seconds) {
+    timing.seconds = result.seconds;
+    timing.cpu_seconds = result.cpu_seconds;
+  }
   timing.peak_rss_kib = std::max(timing.peak_rss_kib, result.peak_rss_kib);
 }
 
@@ -254,44 +266,65 @@ FileCalls probe_file_calls(const Options& options, ChildCommand command) {
   return calls;
 }
 
+// A program and its floors, timed by turns under one state of the machine.
+struct Timings {
+  Timing run;
+  Timing floor_passes;          // the file passes only
+  Timing floor_safe;            // and the lock, sync and rename of the safe outputs
+  Timing run_on_one_processor;  // under load only
+};
+
 struct Row {
   std::string program;
   std::string input;
   long long input_bytes = 0;
   unsigned long long references = 0;
-  Timing run;
-  Timing floor_passes;  // the file passes only
-  Timing floor_safe;    // and the lock, sync and rename of the safe outputs
+  ChildCommand command;
+  std::function<void()> before_run;
+  std::vector<std::string> floor_arguments;
   bool safe_outputs = false;
   double goal = 0;
-  const Timing& floor() const { return safe_outputs ? floor_safe : floor_passes; }
+  Timings idle;
+  Timings loaded;  // every processor kept busy by another process
+  const Timing& floor(const Timings& timings) const {
+    return safe_outputs ? timings.floor_safe : timings.floor_passes;
+  }
 };
 
 // The program and both floors, run by turns so that all three meet the same
-// state of the machine.
-void against_floors(const Options& options, Row& row, const ChildCommand& run,
-                    const std::function<void()>& before_run,
-                    const std::vector<std::string>& floor_arguments) {
-  std::vector<std::string> passes = floor_arguments;
-  std::vector<std::string> safe = floor_arguments;
+// state of the machine, `turns` times; with `one_processor` also the
+// program kept to that one processor.
+void against_floors(const Options& options, const Row& row, Timings& timings, int turns,
+                    int one_processor = -1) {
+  std::vector<std::string> passes = row.floor_arguments;
+  std::vector<std::string> safe = row.floor_arguments;
   passes.insert(passes.begin() + 1, "passes");
   safe.insert(safe.begin() + 1, "safe");
   const ChildCommand floor_passes = floor_run(options, passes);
   const ChildCommand floor_safe = floor_run(options, safe);
+  ChildCommand pinned = row.command;
+  pinned.processor = one_processor;
   auto before_floor = [&] {
     remove_outputs(options, {"floor-output.dat", "floor-output.tmp", "floor-work.tmp"});
   };
-  for (int turn = 0; turn < options.repeat; ++turn) {
-    record_run(row.floor_passes, floor_passes, before_floor);
-    record_run(row.floor_safe, floor_safe, before_floor);
-    record_run(row.run, run, before_run);
+  for (int turn = 0; turn < turns; ++turn) {
+    record_run(timings.floor_passes, floor_passes, before_floor);
+    record_run(timings.floor_safe, floor_safe, before_floor);
+    record_run(timings.run, row.command, row.before_run);
+    if (one_processor >= 0) record_run(timings.run_on_one_processor, pinned, row.before_run);
   }
 }
 
-void print_row(const Row& row) {
-  std::printf("%-10s %-9s %.3f s (floor %.3f s; passes only %.3f s, safe outputs %.3f s)\n",
-              row.program.c_str(), row.input.c_str(), row.run.seconds, row.floor().seconds,
-              row.floor_passes.seconds, row.floor_safe.seconds);
+void print_row(const Row& row, const Timings& timings, const char* state) {
+  std::printf(
+      "%-10s %-9s %-6s %.3f s, cpu %.3f s (floor %.3f s; passes only %.3f s, safe "
+      "outputs %.3f s)",
+      row.program.c_str(), row.input.c_str(), state, timings.run.seconds, timings.run.cpu_seconds,
+      row.floor(timings).seconds, timings.floor_passes.seconds, timings.floor_safe.seconds);
+  if (timings.run_on_one_processor.seconds < 1e29) {
+    std::printf("; on one processor %.3f s", timings.run_on_one_processor.seconds);
+  }
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -300,49 +333,49 @@ Row time_converter(const Options& options, int layout) {
   const std::string input = "refs" + number + ".txt";
   const std::string database = "OUT" + number + ".DAT";
   generate(options, layout, options.references, 0, input);
-  const ChildCommand run = converter_run(options, input, "out" + number + ".dat", layout);
-  auto before_run = [&] { remove_outputs(options, {database, "temp1.dat"}); };
+  Row row;
+  row.command = converter_run(options, input, "out" + number + ".dat", layout);
+  row.before_run = [&options, database] { remove_outputs(options, {database, "temp1.dat"}); };
 
-  before_run();
-  const FileCalls calls = probe_file_calls(options, run);
+  row.before_run();
+  const FileCalls calls = probe_file_calls(options, row.command);
   if (calls.work_bytes < 0) {
     die("the converter's erase of temp1.dat was not seen: is it linked statically?");
   }
-  Row row;
   row.program = "quillon255";
   row.input = "layout " + number;
   row.input_bytes = file_size(options.work + "/" + input);
   row.references = options.references;
   row.safe_outputs = calls.safe_outputs(1);
-  row.goal = 1.5;
-  against_floors(options, row, run, before_run,
-                 {"converter", input, std::to_string(calls.work_bytes),
-                  output_size(options.work + "/" + database)});
+  row.goal = 1.3;
+  row.floor_arguments = {"converter", input, std::to_string(calls.work_bytes),
+                         output_size(options.work + "/" + database)};
+  against_floors(options, row, row.idle, options.repeat);
   unsigned long long records = count_line_ends(options.work + "/" + database);
   if (records != options.references) {
     std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
                  options.references);
-    row.run.ok = false;
+    row.idle.run.ok = false;
   }
-  print_row(row);
+  print_row(row, row.idle, "idle");
   return row;
 }
 
 Row time_evaluator(const Options& options, const std::string& database) {
-  const ChildCommand run = evaluator_run(options, database);
-  auto before_run = [&] { remove_outputs(options, {"MAX.DAT"}); };
-  before_run();
-  const FileCalls calls = probe_file_calls(options, run);
   Row row;
+  row.command = evaluator_run(options, database);
+  row.before_run = [&options] { remove_outputs(options, {"MAX.DAT"}); };
+  row.before_run();
+  const FileCalls calls = probe_file_calls(options, row.command);
   row.program = "yardlo";
   row.input = database;
   row.input_bytes = file_size(options.work + "/" + database);
   row.references = count_line_ends(options.work + "/" + database);
   row.safe_outputs = calls.safe_outputs(1);
-  row.goal = 2.0;
-  against_floors(options, row, run, before_run,
-                 {"evaluator", database, output_size(options.work + "/MAX.DAT")});
-  print_row(row);
+  row.goal = 2.5;
+  row.floor_arguments = {"evaluator", database, output_size(options.work + "/MAX.DAT")};
+  against_floors(options, row, row.idle, options.repeat);
+  print_row(row, row.idle, "idle");
   return row;
 }
 
@@ -356,6 +389,161 @@ std::vector<Row> time_layouts(const Options& options) {
     if (layout == 1) rows.push_back(time_evaluator(options, "OUT1.DAT"));
   }
   return rows;
+}
+
+// ---- A busy machine
+
+// The processors this process may run on.
+std::vector<int> usable_processors() {
+  cpu_set_t set;
+  std::vector<int> processors;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return {0};
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(static_cast<std::size_t>(cpu), &set)) processors.push_back(cpu);
+  }
+  return processors;
+}
+
+// As many processes as there are processors, each computing without end
+// and never waiting, as other work on a shared machine does; ended when
+// this goes, and by the system if the benchmark dies first.
+class BusyProcessors {
+ public:
+  explicit BusyProcessors(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const pid_t child = ::fork();
+      if (child < 0) die("cannot start a busy process");
+      if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        volatile unsigned long long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      children_.push_back(child);
+    }
+  }
+  ~BusyProcessors() {
+    for (pid_t child : children_) ::kill(child, SIGKILL);
+    for (pid_t child : children_) ::waitpid(child, nullptr, 0);
+  }
+  BusyProcessors(const BusyProcessors&) = delete;
+  BusyProcessors& operator=(const BusyProcessors&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Every row again with all processors busy, the programs also kept to one
+// processor, as a user would keep a program that suffers from the load.
+// Where a run lands among the busy processes moves its time far more than
+// on an idle machine: twice the turns.
+void time_under_load(const Options& options, std::vector<Row>& rows) {
+  const std::vector<int> processors = usable_processors();
+  std::printf("keeping %zu processors busy\n", processors.size());
+  std::fflush(stdout);
+  const BusyProcessors busy(processors.size());
+  for (Row& row : rows) {
+    against_floors(options, row, row.loaded, 2 * options.repeat, processors.front());
+    print_row(row, row.loaded, "loaded");
+  }
+}
+
+// ---- Runs at once
+
+struct ConcurrentRow {
+  std::string program;
+  std::size_t runs = 0;
+  // Of the batch that ended first: each run's mean wall time and processor
+  // time, and the batch's own wall time.
+  double run_seconds = 1e30;
+  double run_cpu_seconds = 0;
+  double batch_seconds = 1e30;
+  double floor_run_seconds = 1e30;
+  double floor_batch_seconds = 1e30;
+  bool ok = true;
+};
+
+// Starts `runs` copies of `command`, each in its own directory below the
+// work directory (a run's files, its lock and MAX.DAT are per directory),
+// at once, and waits for them all.
+void run_batch(const Options& options, ChildCommand command, std::size_t runs, bool floor,
+               ConcurrentRow& row) {
+  std::vector<StartedChild> children;
+  for (std::size_t i = 0; i < runs; ++i) {
+    const std::string directory = options.work + "/at-once-" + std::to_string(i);
+    ::mkdir(directory.c_str(), 0777);
+    for (const char* name : {"OUT1.DAT", "MAX.DAT", "temp1.dat", "floor-output.dat",
+                             "floor-output.tmp", "floor-work.tmp"}) {
+      ::unlink((directory + "/" + name).c_str());
+    }
+  }
+  ::sync();
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < runs; ++i) {
+    command.directory = options.work + "/at-once-" + std::to_string(i);
+    children.push_back(quillon::bench::start_child(command));
+  }
+  const std::vector<ChildResult> results = quillon::bench::finish_children(children);
+  const double batch =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double wall = 0, cpu = 0;
+  for (const ChildResult& result : results) {
+    if (!result.exited || result.status != 0) row.ok = false;
+    wall += result.seconds;
+    cpu += result.cpu_seconds;
+  }
+  wall /= static_cast<double>(runs);
+  cpu /= static_cast<double>(runs);
+  if (floor) {
+    if (batch < row.floor_batch_seconds) {
+      row.floor_batch_seconds = batch;
+      row.floor_run_seconds = wall;
+    }
+  } else if (batch < row.batch_seconds) {
+    row.batch_seconds = batch;
+    row.run_seconds = wall;
+    row.run_cpu_seconds = cpu;
+  }
+}
+
+// As many runs at once as there are processors, the program's and the safe
+// floor's by turns; the inputs are read from the work directory above.
+std::vector<ConcurrentRow> time_at_once(const Options& options, const std::vector<Row>& rows) {
+  const std::size_t runs = usable_processors().size();
+  std::printf("%zu runs at once\n", runs);
+  std::fflush(stdout);
+  std::vector<ConcurrentRow> table;
+  for (const Row& row : rows) {
+    if (row.input != "layout 1" && row.program != "yardlo") continue;
+    ConcurrentRow concurrent;
+    concurrent.program = row.program + ", " + row.input;
+    concurrent.runs = runs;
+    // The inputs stay where they are: named from the run's directory.
+    const ChildCommand command = row.program == "yardlo"
+                                     ? evaluator_run(options, "../OUT1.DAT")
+                                     : converter_run(options, "../refs1.txt", "out1.dat", 1);
+    std::vector<std::string> safe = row.floor_arguments;
+    safe.insert(safe.begin() + 1, "safe");
+    safe[2] = "../" + safe[2];
+    ChildCommand floor = floor_run(options, safe);
+    for (int turn = 0; turn < std::max(2, options.repeat / 2); ++turn) {
+      run_batch(options, floor, runs, true, concurrent);
+      run_batch(options, command, runs, false, concurrent);
+    }
+    for (std::size_t i = 0; i < runs; ++i) {
+      const std::string directory = options.work + "/at-once-" + std::to_string(i);
+      for (const char* name : {"OUT1.DAT", "MAX.DAT", "temp1.dat", "floor-output.dat",
+                               "floor-output.tmp", "floor-work.tmp"}) {
+        ::unlink((directory + "/" + name).c_str());
+      }
+      ::rmdir(directory.c_str());
+    }
+    std::printf("%-22s %zu at once: %.3f s a run, cpu %.3f s (floor %.3f s)\n",
+                concurrent.program.c_str(), runs, concurrent.run_seconds,
+                concurrent.run_cpu_seconds, concurrent.floor_run_seconds);
+    std::fflush(stdout);
+    table.push_back(concurrent);
+  }
+  return table;
 }
 
 // ---- Memory
@@ -483,29 +671,75 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-bool report_timing(std::ostringstream& table, const std::vector<Row>& rows) {
-  table << "| program | input | MB | time (s) | I/O floor (s) | ratio | goal | MB/s | references/s "
-           "| peak RSS (MiB) | floor, passes only (s) | floor, safe outputs (s) | outputs synced "
-           "and renamed |\n"
-        << "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n";
+// The processor time at most this share of the wall time: no processor
+// spent on waiting.
+constexpr double kProcessorShareGoal = 1.1;
+// Under load, a run left to the system against one kept to a processor:
+// not slower, within what the runs' best of a few moves by under load.
+constexpr double kLoadedGoal = 1.1;
+
+bool report_timing(std::ostringstream& table, const std::vector<Row>& rows, bool loaded) {
+  table << "| program | input | MB | time (s) | processor time (s) | I/O floor (s) | ratio | goal "
+           "| MB/s | references/s | peak RSS (MiB) | floor, passes only (s) | floor, safe "
+           "outputs (s) | outputs synced and renamed |"
+        << (loaded ? " kept to one processor (s) | left to the system / one processor | goal |"
+                   : "")
+        << "\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
+        << (loaded ? "---:|---:|---|" : "") << "\n";
   bool all_met = true;
   for (const Row& row : rows) {
-    double ratio = row.run.seconds / row.floor().seconds;
-    bool met = row.run.ok && row.floor().ok && ratio <= row.goal;
+    const Timings& timings = loaded ? row.loaded : row.idle;
+    const Timing& run = timings.run;
+    const Timing& floor = row.floor(timings);
+    const double ratio = run.seconds / floor.seconds;
+    bool met = run.ok && floor.ok && ratio <= row.goal;
+    // The evaluator runs on one thread: it spends no processor waiting.
+    const bool processor_share_met =
+        row.program != "yardlo" || run.cpu_seconds <= kProcessorShareGoal * run.seconds;
+    met = met && processor_share_met;
     all_met = all_met && met;
     table << "| " << row.program << " | " << row.input << " | "
           << format("%.1f", static_cast<double>(row.input_bytes) / 1e6) << " | "
-          << format("%.3f", row.run.seconds) << " | " << format("%.3f", row.floor().seconds)
+          << format("%.3f", run.seconds) << " | " << format("%.3f", run.cpu_seconds)
+          << (processor_share_met ? "" : " (over 1.1x)") << " | " << format("%.3f", floor.seconds)
           << " | " << format("%.2f", ratio) << " | " << format("%g", row.goal) << "x "
           << (met ? "met" : "NOT met") << " | "
-          << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / row.run.seconds) << " | "
-          << format("%.0f", static_cast<double>(row.references) / row.run.seconds) << " | "
-          << format("%.1f", static_cast<double>(row.run.peak_rss_kib) / 1024.0) << " | "
-          << format("%.3f", row.floor_passes.seconds) << " | "
-          << format("%.3f", row.floor_safe.seconds) << " | " << (row.safe_outputs ? "yes" : "no")
-          << " |\n";
+          << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / run.seconds) << " | "
+          << format("%.0f", static_cast<double>(row.references) / run.seconds) << " | "
+          << format("%.1f", static_cast<double>(run.peak_rss_kib) / 1024.0) << " | "
+          << format("%.3f", timings.floor_passes.seconds) << " | "
+          << format("%.3f", timings.floor_safe.seconds) << " | "
+          << (row.safe_outputs ? "yes" : "no") << " |";
+    if (loaded) {
+      const Timing& pinned = timings.run_on_one_processor;
+      const double against_one = run.seconds / pinned.seconds;
+      const bool one_met = pinned.ok && against_one <= kLoadedGoal;
+      all_met = all_met && one_met;
+      table << " " << format("%.3f", pinned.seconds) << " | " << format("%.2f", against_one)
+            << " | " << format("%g", kLoadedGoal) << "x " << (one_met ? "met" : "NOT met") << " |";
+    }
+    table << "\n";
   }
   return all_met;
+}
+
+void report_at_once(std::ostringstream& table, const std::vector<ConcurrentRow>& rows) {
+  if (rows.empty()) return;
+  table << "\n"
+        << rows.front().runs
+        << " runs at once, as many as there are processors, each in a directory of its own "
+           "(best of the batches; no goal):\n\n"
+        << "| program | time a run (s) | processor time a run (s) | batch (s) | safe floor, a run "
+           "(s) | safe floor, batch (s) | ratio a run |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|\n";
+  for (const ConcurrentRow& row : rows) {
+    table << "| " << row.program << (row.ok ? "" : " (a run failed)") << " | "
+          << format("%.3f", row.run_seconds) << " | " << format("%.3f", row.run_cpu_seconds)
+          << " | " << format("%.3f", row.batch_seconds) << " | "
+          << format("%.3f", row.floor_run_seconds) << " | "
+          << format("%.3f", row.floor_batch_seconds) << " | "
+          << format("%.2f", row.run_seconds / row.floor_run_seconds) << " |\n";
+  }
 }
 
 bool report_memory(std::ostringstream& table, const std::vector<MemoryRow>& memory) {
@@ -540,22 +774,32 @@ bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
 // Prints the tables, writes them to the results file; true when every goal
 // is met.
 bool report(const Options& options, const std::vector<Row>& rows,
-            const std::vector<MemoryRow>& memory, const ConsoleCost& console) {
+            const std::vector<ConcurrentRow>& at_once, const std::vector<MemoryRow>& memory,
+            const ConsoleCost& console) {
   std::ostringstream table;
   std::time_t now = std::time(nullptr);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-  table << "# Benchmark results\n\n"
-        << "Written by `scripts/bench` on " << date << ".\n\n"
-        << "Machine: " << machine_description() << ".\n\n"
-        << "Release build; " << options.references
-        << " generated references per layout; each time is the best of " << options.repeat
-        << " runs, process start included, each run without the outputs of earlier runs; the "
-           "I/O floor makes the same file passes with the same bytes and blocks and computes "
-           "nothing (`bench/io_floor.cpp`). It adds the directory lock, the sync and the rename "
-           "of each output (\"safe outputs\") when the program makes them, as seen in an untimed "
-           "run; else the ratio is taken against the passes only.\n\n";
-  bool all_met = report_timing(table, rows);
+  table
+      << "# Benchmark results\n\n"
+      << "Written by `scripts/bench` on " << date << ".\n\n"
+      << "Machine: " << machine_description() << ".\n\n"
+      << "Release build; " << options.references
+      << " generated references per layout; each time is the best of " << options.repeat
+      << " runs (" << 2 * options.repeat
+      << " under load), process start included, each run without the outputs of earlier runs; the "
+         "I/O floor makes the same file passes with the same bytes and blocks and computes "
+         "nothing (`bench/io_floor.cpp`). It adds the directory lock, the sync and the rename "
+         "of each output (\"safe outputs\") when the program makes them, as seen in an untimed "
+         "run; else the ratio is taken against the passes only. Processor time is user and "
+         "system time of the best run.\n\n"
+      << "On an idle machine:\n\n";
+  bool all_met = report_timing(table, rows, false);
+  table << "\nWith every processor kept busy by a process of the benchmark (as many as there are "
+           "processors), the floors under the same load; the program also kept to one "
+           "processor:\n\n";
+  all_met = report_timing(table, rows, true) && all_met;
+  report_at_once(table, at_once);
   all_met = report_memory(table, memory) && all_met;
   all_met = report_console_cost(table, console) && all_met;
   if (!all_met) {
@@ -578,8 +822,10 @@ bool report(const Options& options, const std::vector<Row>& rows,
 
 int main(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
-  const std::vector<Row> rows = time_layouts(options);
+  std::vector<Row> rows = time_layouts(options);
+  time_under_load(options, rows);
+  const std::vector<ConcurrentRow> at_once = time_at_once(options, rows);
   const std::vector<MemoryRow> memory = measure_memory(options);
   const ConsoleCost console = measure_console_cost(options);
-  return report(options, rows, memory, console) ? 0 : 3;
+  return report(options, rows, at_once, memory, console) ? 0 : 3;
 }

@@ -1,7 +1,5 @@
 #include "console/command_line_files.h"
 
-#include <memory>
-
 #include "console/run_error.h"
 #include "console/standard_streams.h"
 
@@ -15,14 +13,14 @@ std::string output_display_name(const std::string& operand) {
   return operand == kStandardStreamOperand ? kStandardOutputName : operand;
 }
 
-void open_input(FileSystem& files, const std::string& operand, TextReader& reader) {
-  if (operand != kStandardStreamOperand) {
-    reader.open(files, operand);
-    return;
-  }
+std::unique_ptr<RawFile> open_input(FileSystem& files, const std::string& operand) {
   std::unique_ptr<RawFile> file;
-  if (int error = open_standard_input(file)) fail(error, Operation::kOpen, kStandardInputName);
-  reader.adopt(std::move(file), kStandardInputName);
+  if (operand == kStandardStreamOperand) {
+    if (int error = open_standard_input(file)) fail(error, Operation::kOpen, kStandardInputName);
+  } else if (int error = files.open_for_reading(operand, file)) {
+    fail(error, Operation::kOpen, operand);
+  }
+  return file;
 }
 
 void CommandLineOutput::create(FileSystem& files, const std::string& operand) {

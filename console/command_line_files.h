@@ -5,12 +5,12 @@
 // written as it stands.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/file_system.h"
 #include "console/replaced_output.h"
-#include "console/text_reader.h"
 #include "console/text_writer.h"
 
 namespace quillon {
@@ -22,7 +22,7 @@ std::string input_display_name(const std::string& operand);
 std::string output_display_name(const std::string& operand);
 
 // Opens the input; a failure is a run-time stop.
-void open_input(FileSystem& files, const std::string& operand, TextReader& reader);
+std::unique_ptr<RawFile> open_input(FileSystem& files, const std::string& operand);
 
 class CommandLineOutput {
  public:

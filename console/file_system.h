@@ -9,6 +9,17 @@
 
 namespace quillon {
 
+// Which file an open file or a name is: the same on one machine for as
+// long as the file exists, whatever its names.
+struct FileIdentity {
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// An open file. Its operations are primitives; when to use them is for the
+// caller to decide. Only sync_data() may be called on another thread, and
+// then only while this one writes (write, start_writing_out).
 class RawFile {
  public:
   virtual ~RawFile() = default;
@@ -16,14 +27,24 @@ class RawFile {
   virtual long read(char* buffer, std::size_t size) = 0;
   // Writes up to `size` bytes; returns the count written or -errno.
   virtual long write(const char* data, std::size_t size) = 0;
-  // Puts what was written on the disk. Returns 0 or an errno; 0 also for a
-  // file that has no disk to sync (a device, a pipe).
+  // Asks the disk to start writing `length` bytes from `offset`, already
+  // written, without waiting for it. Returns 0 or an errno; 0 also for a
+  // file that has no disk to write to (a device, a pipe).
+  virtual int start_writing_out(unsigned long long offset, unsigned long long length) = 0;
+  // Puts the data written so far on the disk, and of what finds it only
+  // what reading it back needs. Returns 0 or an errno; 0 also for a file
+  // that has no disk to sync.
+  virtual int sync_data() = 0;
+  // Puts what was written, and all that finds it, on the disk. Returns 0
+  // or an errno; 0 also for a file that has no disk to sync.
   virtual int sync() = 0;
+  // Moves the read position back to the start of a file made to be read
+  // back. Returns 0 or an errno.
+  virtual int rewind() = 0;
+  // Which file this is. Returns 0 or an errno.
+  virtual int identify(FileIdentity& identity) = 0;
   // Returns 0 or an errno. The file is released either way.
   virtual int close() = 0;
-  // A regular file: a read never waits for a writer, and reading it ahead
-  // takes nothing from anyone else.
-  virtual bool regular() const = 0;
 };
 
 // Held while it lives; the system also drops it when the process dies.
@@ -37,8 +58,9 @@ enum class FileKind { kMissing, kRegular, kLink, kDirectory, kOther };
 
 struct FileFacts {
   FileKind kind = FileKind::kMissing;
-  unsigned mode = 0;     // permission bits of an existing file
-  bool writable = true;  // false: a file by this name may not be written
+  unsigned mode = 0;      // permission bits of an existing file
+  bool writable = true;   // false: a file by this name may not be written
+  FileIdentity identity;  // of an existing regular file
 };
 
 // How a new file is made.
@@ -47,6 +69,9 @@ struct NewFile {
   bool exact_mode = false;
   // A temporary of this run: removed if a signal ends the process first.
   bool temporary = false;
+  // Open for reading too, so that what was written can be read back
+  // through this same file, whatever its name comes to denote meanwhile.
+  bool read_back = false;
 };
 
 class FileSystem {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace quillon {
@@ -13,11 +14,12 @@ using Data = MemoryFileSystem::Data;
 
 class MemoryFile : public RawFile {
  public:
-  MemoryFile(std::shared_ptr<Data> data, bool writable)
-      : data_(std::move(data)), writable_(writable) {}
+  MemoryFile(std::shared_ptr<Data> data, bool readable, bool writable)
+      : data_(std::move(data)), readable_(readable), writable_(writable) {}
 
   long read(char* buffer, std::size_t size) override {
-    if (!data_ || writable_) return -EBADF;
+    if (!data_ || !readable_) return -EBADF;
+    const std::lock_guard<std::mutex> held(data_->lock);
     std::size_t count = std::min(size, data_->bytes.size() - position_);
     std::memcpy(buffer, data_->bytes.data() + position_, count);
     position_ += count;
@@ -26,16 +28,35 @@ class MemoryFile : public RawFile {
 
   long write(const char* data, std::size_t size) override {
     if (!data_ || !writable_) return -EBADF;
+    const std::lock_guard<std::mutex> held(data_->lock);
     data_->bytes.append(data, size);
     if (size > 0) data_->synced = false;
     return static_cast<long>(size);
   }
 
-  bool regular() const override { return true; }
+  int start_writing_out(unsigned long long, unsigned long long) override {
+    return data_ && writable_ ? 0 : EBADF;
+  }
+
+  // Nothing here tells the data from what finds it: both syncs are one.
+  int sync_data() override { return sync(); }
 
   int sync() override {
     if (!data_) return EBADF;
+    const std::lock_guard<std::mutex> held(data_->lock);
     data_->synced = true;
+    return 0;
+  }
+
+  int rewind() override {
+    if (!data_ || !readable_) return EBADF;
+    position_ = 0;
+    return 0;
+  }
+
+  int identify(FileIdentity& identity) override {
+    if (!data_) return EBADF;
+    identity = {0, data_->serial};
     return 0;
   }
 
@@ -47,6 +68,7 @@ class MemoryFile : public RawFile {
 
  private:
   std::shared_ptr<Data> data_;
+  bool readable_;
   bool writable_;
   std::size_t position_ = 0;
 };
@@ -99,6 +121,7 @@ std::string MemoryFileSystem::normalize(const std::string& name) {
 void MemoryFileSystem::set_file(const std::string& name, std::string contents) {
   auto data = std::make_shared<Data>();
   data->bytes = std::move(contents);
+  data->serial = ++serials_;
   files_[normalize(name)] = std::move(data);
 }
 
@@ -153,7 +176,7 @@ int MemoryFileSystem::open_for_reading(const std::string& name, std::unique_ptr<
   if (directories_.count(key)) return EISDIR;
   auto found = files_.find(key);
   if (found == files_.end()) return ENOENT;
-  file = std::make_unique<MemoryFile>(found->second, false);
+  file = std::make_unique<MemoryFile>(found->second, true, false);
   return 0;
 }
 
@@ -178,8 +201,9 @@ int MemoryFileSystem::create(const std::string& name, const NewFile& how,
   auto data = std::make_shared<Data>();
   data->mode = how.mode & 0777;
   if (!how.exact_mode) data->mode &= 0644;  // as under the usual mask 022
+  data->serial = ++serials_;
   files_[key] = data;
-  file = std::make_unique<MemoryFile>(data, true);
+  file = std::make_unique<MemoryFile>(data, how.read_back, true);
   return 0;
 }
 
@@ -216,6 +240,7 @@ int MemoryFileSystem::look_up(const std::string& name, FileFacts& facts) {
   } else if (auto found = files_.find(key); found != files_.end()) {
     facts.kind = FileKind::kRegular;
     facts.mode = found->second->mode;
+    facts.identity = {0, found->second->serial};
   }
   return 0;
 }

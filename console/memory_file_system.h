@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes;
     bool synced = true;
     unsigned mode = 0644;
+    unsigned long long serial = 0;  // which file this is
+    // A file may be synced on another thread while it is written.
+    std::mutex lock;
   };
 
  private:
@@ -57,6 +61,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> read_only_;
   std::set<std::string> directories_;
   std::shared_ptr<std::set<std::string>> locked_ = std::make_shared<std::set<std::string>>();
+  unsigned long long serials_ = 0;
 };
 
 }  // namespace quillon

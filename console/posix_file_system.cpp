@@ -1,30 +1,39 @@
 #include "console/posix_file_system.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "console/interrupt_cleanup.h"
+#include "console/signals_held.h"
 
 namespace quillon {
 
 namespace {
 
+enum class SyncScope { kData, kAll };
+
+// The one way every file and directory is synced: again when a signal
+// interrupted it, never after a failure (the system reports a failed write
+// once, and a second sync would find nothing to report). A file with no
+// disk to sync (a device, a pipe, a read-only file system) has nothing to do.
+int sync_to_disk(int fd, SyncScope scope) {
+  for (;;) {
+    const int result = scope == SyncScope::kData ? ::fdatasync(fd) : ::fsync(fd);
+    if (result == 0) return 0;
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == EROFS ? 0 : errno;
+  }
+}
+
 class PosixFile : public RawFile {
  public:
-  // `write_behind`: a file that will be synced, whose written blocks are
-  // handed to the disk as they come.
-  explicit PosixFile(int fd, bool write_behind = false) : fd_(fd), write_behind_(write_behind) {}
+  explicit PosixFile(int fd) : fd_(fd) {}
   ~PosixFile() override {
-    finish_flushing();
     if (fd_ >= 0) ::close(fd_);
   }
   PosixFile(const PosixFile&) = delete;
@@ -41,105 +50,47 @@ class PosixFile : public RawFile {
   long write(const char* data, std::size_t size) override {
     for (;;) {
       ssize_t put = ::write(fd_, data, size);
-      if (put >= 0) {
-        if (write_behind_) start_writing_back(static_cast<std::size_t>(put));
-        return static_cast<long>(put);
-      }
+      if (put >= 0) return static_cast<long>(put);
       if (errno != EINTR) return -errno;
     }
   }
 
-  int sync() override {
-    finish_flushing();
-    // A failure the helper met is this sync's: the system reports it once.
-    if (flush_error_ != 0) return flush_error_;
-    while (::fsync(fd_) != 0) {
-      // A device or a pipe has nothing to sync.
-      if (errno == EINVAL || errno == EROFS) return 0;
-      if (errno != EINTR) return errno;
+  int start_writing_out(unsigned long long offset, unsigned long long length) override {
+#if defined(__linux__)
+    if (::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                          SYNC_FILE_RANGE_WRITE) == 0) {
+      return 0;
     }
+    // Nothing to start on a pipe, or where the system cannot be asked.
+    return errno == ESPIPE || errno == EINVAL || errno == ENOSYS || errno == EINTR ? 0 : errno;
+#else
+    (void)offset;
+    (void)length;
+    return 0;
+#endif
+  }
+
+  int sync_data() override { return sync_to_disk(fd_, SyncScope::kData); }
+  int sync() override { return sync_to_disk(fd_, SyncScope::kAll); }
+
+  int rewind() override { return ::lseek(fd_, 0, SEEK_SET) == 0 ? 0 : errno; }
+
+  int identify(FileIdentity& identity) override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return errno;
+    identity = {static_cast<unsigned long long>(info.st_dev),
+                static_cast<unsigned long long>(info.st_ino)};
     return 0;
   }
 
-  bool regular() const override {
-    struct stat info;
-    return fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-  }
-
   int close() override {
-    finish_flushing();
     int fd = fd_;
     fd_ = -1;
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
   }
 
  private:
-  static constexpr std::size_t kWriteBehindBytes = 1 << 20;
-  static constexpr std::size_t kFlushBehindBytes = 8 << 20;
-
-  // Starts the disk writing what was written so far, every megabyte or so,
-  // without waiting for it: the sync at the end then finds most of the file
-  // on the disk, and the disk has worked while the program computed. Only a
-  // hint; the sync reports any failure.
-  void start_writing_back(std::size_t written) {
-    unsent_ += written;
-    if (unsent_ < kWriteBehindBytes) return;
-#if defined(__linux__)
-    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(unsent_),
-                      SYNC_FILE_RANGE_WRITE);
-#endif
-    sent_ += unsent_;
-    unflushed_ += unsent_;
-    unsent_ = 0;
-    if (unflushed_ >= kFlushBehindBytes) start_flushing();
-  }
-
-  // Blocks written back may still wait in the disk's cache, and emptying it
-  // is most of what the final sync waits for (about as long as writing the
-  // whole file on a virtual disk). So every few megabytes a helper thread
-  // syncs the data written so far while the program goes on computing;
-  // when the last one is still at it, this mark is passed over. The final
-  // sync is still made, on the caller's thread, and reports any failure.
-  void start_flushing() {
-    if (flusher_.joinable()) {
-      if (!flushed_.load(std::memory_order_acquire)) return;
-      flusher_.join();
-    }
-    if (flush_error_ != 0) return;
-    unflushed_ = 0;
-    flushed_.store(false, std::memory_order_relaxed);
-    // The helper takes no signal: the handlers run on the program's thread.
-    sigset_t all, previous;
-    sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-    try {
-      flusher_ = std::thread([this] {
-        int error = 0;
-        while (::fdatasync(fd_) != 0) {
-          if (errno == EINTR) continue;
-          if (errno != EINVAL && errno != EROFS) error = errno;
-          break;
-        }
-        flush_error_ = error;
-        flushed_.store(true, std::memory_order_release);
-      });
-    } catch (const std::system_error&) {
-      // No thread to spare: the final sync does it all, as without the hint.
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  }
-  void finish_flushing() {
-    if (flusher_.joinable()) flusher_.join();
-  }
-
   int fd_;
-  bool write_behind_ = false;
-  std::size_t sent_ = 0;       // bytes handed to the disk to write
-  std::size_t unsent_ = 0;     // written behind those
-  std::size_t unflushed_ = 0;  // handed to the disk since the helper last synced
-  std::thread flusher_;
-  std::atomic<bool> flushed_{true};
-  int flush_error_ = 0;  // read only once the helper is joined
 };
 
 class DirectoryLock : public FileLock {
@@ -186,33 +137,10 @@ int sync_directory(const std::string& directory) {
   // A directory that may be written but not read cannot be opened to be
   // synced; the rename stands all the same.
   if (fd < 0) return errno == EACCES || errno == EPERM ? 0 : errno;
-  int error = 0;
-  while (::fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EINVAL && errno != EROFS) error = errno;
-    break;
-  }
+  const int error = sync_to_disk(fd, SyncScope::kAll);
   ::close(fd);
   return error;
 }
-
-// The signals whose handlers remove the temporary, held off while it is
-// made and registered, so that none finds it made and unregistered.
-class TerminatingSignalsHeld {
- public:
-  TerminatingSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal_number);
-    ::sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~TerminatingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-  TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 constexpr int kMostLinks = 40;  // as the system allows in one lookup
 
@@ -253,9 +181,11 @@ int PosixFileSystem::create(const std::string& name, const NewFile& how,
                             std::unique_ptr<RawFile>& file) {
   // O_EXCL: never through a link and never an existing FIFO or device, so
   // the open cannot wait.
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-  std::optional<TerminatingSignalsHeld> held;
-  if (how.temporary) held.emplace();
+  const int flags = (how.read_back ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_NOFOLLOW;
+  // The signals whose handlers remove the temporary are held off while it
+  // is made and registered, so that none finds it made and unregistered.
+  std::optional<SignalsHeld> held;
+  if (how.temporary) held.emplace(SignalsHeld::terminating());
   int fd = open_descriptor(name, flags, how.mode & 0777);
   if (fd < 0) return errno;
   // The mask applies to the mode of open(); a kept mode is set as it was.
@@ -270,8 +200,7 @@ int PosixFileSystem::create(const std::string& name, const NewFile& how,
     temporary_ = name;
     remove_if_interrupted(temporary_.c_str());
   }
-  // A temporary is synced before it replaces its file.
-  file = std::make_unique<PosixFile>(fd, how.temporary);
+  file = std::make_unique<PosixFile>(fd);
   return 0;
 }
 
@@ -303,6 +232,8 @@ int PosixFileSystem::look_up(const std::string& name, FileFacts& facts) {
   facts.mode = static_cast<unsigned>(info.st_mode & 07777);
   if (S_ISREG(info.st_mode)) {
     facts.kind = FileKind::kRegular;
+    facts.identity = {static_cast<unsigned long long>(info.st_dev),
+                      static_cast<unsigned long long>(info.st_ino)};
     // Permission and the immutable flag, as opening it for writing would see them.
     facts.writable = ::access(name.c_str(), W_OK) == 0 ||
                      (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY);

@@ -27,8 +27,12 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-ProgressLine::ProgressLine(int fd, std::string_view program, bool wanted)
-    : fd_(fd), active_(wanted && ::isatty(fd) == 1), program_(program) {
+ProgressLine::ProgressLine(int fd, std::string_view program, bool wanted,
+                           std::uint32_t calls_per_look)
+    : fd_(fd),
+      active_(wanted && ::isatty(fd) == 1),
+      calls_per_look_(calls_per_look > 0 ? calls_per_look : 1),
+      program_(program) {
   next_ = Clock::now() + kInterval;
 }
 

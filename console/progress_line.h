@@ -13,8 +13,10 @@ namespace quillon {
 
 class ProgressLine {
  public:
-  // Shows nothing unless `wanted` and `fd` is a terminal.
-  ProgressLine(int fd, std::string_view program, bool wanted);
+  // Shows nothing unless `wanted` and `fd` is a terminal. The clock is
+  // looked at every `calls_per_look` updates, so that an update stays cheap
+  // for a phase of millions of steps.
+  ProgressLine(int fd, std::string_view program, bool wanted, std::uint32_t calls_per_look);
   // Erases the line.
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
@@ -23,7 +25,7 @@ class ProgressLine {
   // "PROGRAM: WHAT NUMBER", or "... NUMBER of TOTAL" with a total above 0.
   // Costs a test and a count unless a tenth of a second has passed.
   void update(std::string_view what, std::int64_t number, std::int64_t total = 0) {
-    if (!active_ || ++calls_ % kCallsPerLook != 0) return;
+    if (!active_ || ++calls_ % calls_per_look_ != 0) return;
     show_if_due(what, number, total);
   }
   // Erases what is shown, before other text goes to the same terminal.
@@ -31,9 +33,6 @@ class ProgressLine {
 
  private:
   using Clock = std::chrono::steady_clock;
-  // The clock is looked at every so many updates: an update stays cheap
-  // for a phase of millions of steps.
-  static constexpr std::uint32_t kCallsPerLook = 64;
   static constexpr Clock::duration kInterval = std::chrono::milliseconds(100);
 
   void show_if_due(std::string_view what, std::int64_t number, std::int64_t total);
@@ -41,6 +40,7 @@ class ProgressLine {
   int fd_;
   bool active_ = false;
   bool shown_ = false;
+  std::uint32_t calls_per_look_;
   std::uint32_t calls_ = 0;
   Clock::time_point next_;
   std::string program_;

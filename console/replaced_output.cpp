@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "console/early_synced_file.h"
 #include "console/run_error.h"
 
 namespace quillon {
@@ -81,6 +82,8 @@ void ReplacedOutput::create(FileSystem& files, const std::string& name, Links li
       if (error != EEXIST) break;
     }
     if (error != 0) temporary_.clear();
+    // Synced before it replaces the file: on the disk as it is written.
+    if (error == 0) file = std::make_unique<EarlySyncedFile>(std::move(file));
   }
   if (error != 0) fail(error, Operation::kCreate, name);
   writer_.adopt(std::move(file), name);

@@ -1,6 +1,7 @@
 // An output file that takes the place of an earlier one only when it is
 // complete. It is written under a temporary name in the directory of the
-// file it replaces (".NAME.partial-XXXXXX"), synced, and renamed onto that
+// file it replaces (".NAME.partial-XXXXXX"), put on the disk as it is
+// written and synced at the end (an EarlySyncedFile), and renamed onto that
 // file; until then an earlier file of that name stays as it was, and a run
 // that stops early takes the temporary away with it.
 #pragma once

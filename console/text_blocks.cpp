@@ -12,8 +12,7 @@ void TextBlocks::open(FileSystem& files, const std::string& name) {
   std::unique_ptr<RawFile> file;
   int error = files.open_for_reading(name, file);
   if (error != 0) fail(error, Operation::kOpen, name);
-  file_ = std::move(file);
-  exhausted_ = false;
+  adopt(std::move(file), name);
 }
 
 void TextBlocks::adopt(std::unique_ptr<RawFile> file, const std::string& name) {

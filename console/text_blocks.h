@@ -33,9 +33,6 @@ class TextBlocks {
   // nothing more is read, as after a read that failed.
   std::string_view read(char* buffer);
 
-  // A regular file is open: reading it ahead takes nothing from anyone.
-  bool regular() const { return file_ && file_->regular(); }
-
  private:
   std::unique_ptr<RawFile> file_;
   std::string name_;

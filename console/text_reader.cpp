@@ -5,7 +5,7 @@
 #include <cstring>
 
 // The one-pass searches: 16 bytes at a time on every x86-64 processor, 32
-// where it has AVX2, chosen when the program runs.
+// where it has AVX2.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLON_X86_SEARCH 1
 #include <immintrin.h>
@@ -20,18 +20,21 @@ std::unique_ptr<char[]> make_block_buffer() {
   return std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
 }
 
-void TextReader::open(FileSystem& files, const std::string& name) {
+void TextReader::open(FileSystem& files, const std::string& name, InstructionSet instructions) {
   blocks_.open(files, name);
-  if (!buffer_) buffer_ = make_block_buffer();
-  position_ = length_ = line_end_ = 0;
-  search_ = fastest_line_end_search();
+  start(instructions);
 }
 
-void TextReader::adopt(std::unique_ptr<RawFile> file, const std::string& name) {
+void TextReader::adopt(std::unique_ptr<RawFile> file, const std::string& name,
+                       InstructionSet instructions) {
   blocks_.adopt(std::move(file), name);
+  start(instructions);
+}
+
+void TextReader::start(InstructionSet instructions) {
   if (!buffer_) buffer_ = make_block_buffer();
   position_ = length_ = line_end_ = 0;
-  search_ = fastest_line_end_search();
+  instructions_ = instructions;
 }
 
 void TextReader::close() { blocks_.close(); }
@@ -41,7 +44,7 @@ bool TextReader::refill() {
   position_ = 0;
   length_ = line_end_ = block.size();
   if (length_ == 0) return false;
-  line_end_ = find_line_end(search_, buffer_.get(), 0, length_);
+  line_end_ = find_line_end(instructions_, buffer_.get(), 0, length_);
   return true;
 }
 
@@ -89,36 +92,13 @@ __attribute__((target("avx2"))) std::size_t find_32_bytes_at_a_time(const char* 
 
 }  // namespace
 
-bool line_end_search_available(LineEndSearch search) {
-  switch (search) {
-    case LineEndSearch::kPortable:
-      return true;
-#if QUILLON_X86_SEARCH
-    case LineEndSearch::k16Bytes:
-      return true;
-    case LineEndSearch::k32Bytes:
-      return __builtin_cpu_supports("avx2");
-#else
-    case LineEndSearch::k16Bytes:
-    case LineEndSearch::k32Bytes:
-      return false;
-#endif
-  }
-  return false;
-}
-
-LineEndSearch fastest_line_end_search() {
-  for (LineEndSearch search : {LineEndSearch::k32Bytes, LineEndSearch::k16Bytes}) {
-    if (line_end_search_available(search)) return search;
-  }
-  return LineEndSearch::kPortable;
-}
-
-std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+std::size_t find_line_end(InstructionSet instructions, const char* text, std::size_t from,
                           std::size_t length) {
 #if QUILLON_X86_SEARCH
-  if (search == LineEndSearch::k32Bytes) return find_32_bytes_at_a_time(text, from, length);
-  if (search == LineEndSearch::k16Bytes) return find_16_bytes_at_a_time(text, from, length);
+  if (instructions == InstructionSet::kAvx2) return find_32_bytes_at_a_time(text, from, length);
+  if (instructions == InstructionSet::kSse2) return find_16_bytes_at_a_time(text, from, length);
+#else
+  (void)instructions;
 #endif
   return find_portably(text, from, length);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/file_system.h"
+#include "console/instruction_set.h"
 #include "console/text_blocks.h"
 
 namespace quillon {
@@ -18,22 +19,17 @@ namespace quillon {
 inline constexpr char kCarriageReturn = 13;
 inline constexpr char kLineFeed = 10;
 
-// Ways to find the next line end: two library searches (one for CR, one for
-// LF up to it), or one pass for both, 16 or 32 bytes at a time, where the
-// processor has the instructions for it.
-enum class LineEndSearch { kPortable, k16Bytes, k32Bytes };
-bool line_end_search_available(LineEndSearch search);
-LineEndSearch fastest_line_end_search();
 // The index of the first CR or LF in text[from, length), or `length` when
-// there is none. The one-pass searches may load up to
-// kLineEndSearchPadding - 1 bytes behind `length`, which the buffer must
-// hold (what they hold does not matter); the portable one reads nothing
-// behind `length`.
+// there is none: two library searches (one for CR, one for LF up to it)
+// with the portable set, else one pass for both, 16 or 32 bytes at a time.
+// The one-pass searches may load up to kLineEndSearchPadding - 1 bytes
+// behind `length`, which the buffer must hold (what they hold does not
+// matter); the portable one reads nothing behind `length`.
 inline constexpr std::size_t kLineEndSearchPadding = 32;
 // Memory, cleared, for one block of kFileBlockSize bytes and the padding
 // behind it.
 std::unique_ptr<char[]> make_block_buffer();
-std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
+std::size_t find_line_end(InstructionSet instructions, const char* text, std::size_t from,
                           std::size_t length);
 
 class TextReader {
@@ -42,11 +38,12 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  // Opens an existing file by name; a failure is a run-time stop.
-  void open(FileSystem& files, const std::string& name);
+  // Opens an existing file by name, to be searched with `instructions`; a
+  // failure is a run-time stop.
+  void open(FileSystem& files, const std::string& name, InstructionSet instructions);
   // Reads a file opened elsewhere, from where it stands; `name` is the one
   // failures report.
-  void adopt(std::unique_ptr<RawFile> file, const std::string& name);
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name, InstructionSet instructions);
   void close();
 
   // At the end of text: nothing more, or a Ctrl-Z next.
@@ -93,13 +90,15 @@ class TextReader {
   std::string_view read_filled_line(std::span<char> spill);
 
  private:
+  // Ready to read the file from its first block on.
+  void start(InstructionSet instructions);
   // Loads the next block; false at the physical end of the file.
   bool refill();
   // The index of the first CR or LF at or after the read position in the
   // block, or the block's length when it holds none.
   std::size_t line_end_in_block() {
     if (line_end_ < position_)
-      line_end_ = find_line_end(search_, buffer_.get(), position_, length_);
+      line_end_ = find_line_end(instructions_, buffer_.get(), position_, length_);
     return line_end_;
   }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
@@ -118,7 +117,7 @@ class TextReader {
   // The first line end at or after the read position, once found: a line
   // taken in several steps is searched only once.
   std::size_t line_end_ = 0;
-  LineEndSearch search_ = LineEndSearch::kPortable;
+  InstructionSet instructions_ = InstructionSet::kPortable;
 };
 
 }  // namespace quillon

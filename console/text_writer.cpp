@@ -9,7 +9,7 @@
 
 namespace quillon {
 
-void TextWriter::create(FileSystem& files, const std::string& name) {
+void TextWriter::create(FileSystem& files, const std::string& name, const NewFile& how) {
   FileFacts facts;
   int error = files.look_up(name, facts);
   if (error == 0) {
@@ -31,7 +31,7 @@ void TextWriter::create(FileSystem& files, const std::string& name) {
   }
   // Exclusive: a name planted again since it was removed is refused too.
   std::unique_ptr<RawFile> file;
-  if (error == 0) error = files.create(name, NewFile{}, file);
+  if (error == 0) error = files.create(name, how, file);
   if (error != 0) fail(error, Operation::kCreate, name);
   adopt(std::move(file), name);
 }
@@ -61,6 +61,11 @@ void TextWriter::close_synced() {
 void TextWriter::abandon() {
   file_.reset();
   length_ = 0;
+}
+
+std::unique_ptr<RawFile> TextWriter::release() {
+  write_block();
+  return std::move(file_);
 }
 
 void TextWriter::write_across_blocks(std::string_view text) {

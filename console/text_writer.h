@@ -20,11 +20,11 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates the file as a new one of this run: a regular file or a link of
-  // that name is removed first (the link, never what it leads to); anything
-  // else by that name is refused as a directory is. A failure is a run-time
-  // stop.
-  void create(FileSystem& files, const std::string& name);
+  // Creates the file as a new one of this run, made as `how` says: a
+  // regular file or a link of that name is removed first (the link, never
+  // what it leads to); anything else by that name is refused as a directory
+  // is. A failure is a run-time stop.
+  void create(FileSystem& files, const std::string& name, const NewFile& how = NewFile{});
   // Writes into a file opened elsewhere; `name` is the one failures report.
   void adopt(std::unique_ptr<RawFile> file, const std::string& name);
   // Writes what is buffered and closes the file.
@@ -33,6 +33,8 @@ class TextWriter {
   void close_synced();
   // Lets the file go without writing what is buffered (an early stop).
   void abandon();
+  // Writes what is buffered and hands the file, still open, to the caller.
+  std::unique_ptr<RawFile> release();
 
   void put(char c) {
     if (length_ == kCapacity) write_block();

@@ -1,7 +1,7 @@
 // The converter's work file in a run without a screen: a file without a
-// name in the directory for temporary files. Nothing else can open it, so
-// any number of runs may go at once, and it goes with the process however
-// that ends.
+// name in the directory for temporary files, open for writing and for
+// reading back. Nothing else can open it, so any number of runs may go at
+// once, and it goes with the process however that ends.
 #pragma once
 
 #include <memory>
@@ -11,26 +11,13 @@
 
 namespace quillon {
 
-class WorkFile {
- public:
-  WorkFile() = default;
-  ~WorkFile();
-  WorkFile(const WorkFile&) = delete;
-  WorkFile& operator=(const WorkFile&) = delete;
+// How the file is made: without a name where the file system can, else
+// given a name for a moment; or that second way in any case (to test it).
+enum class WorkFileWay { kUnnamedIfPossible, kNamedForAMoment };
 
-  // How the file is made: without a name where the file system can, else
-  // given a name for a moment; or that way in any case (to test it).
-  enum class Way { kUnnamedIfPossible, kNamedForAMoment };
-
-  // Makes the file in `directory`; `file` writes it. 0 or an errno.
-  int create(const std::string& directory, std::unique_ptr<RawFile>& file,
-             Way way = Way::kUnnamedIfPossible);
-  // Once what writes it is closed: the file from its start, for reading it
-  // back. 0 or an errno.
-  int read_back(std::unique_ptr<RawFile>& file);
-
- private:
-  int fd_ = -1;  // shares its position with the writer's duplicate
-};
+// Makes the file in `directory`: written through `file`, then rewound and
+// read back through it. 0 or an errno.
+int create_work_file(const std::string& directory, std::unique_ptr<RawFile>& file,
+                     WorkFileWay way = WorkFileWay::kUnnamedIfPossible);
 
 }  // namespace quillon

@@ -10,15 +10,13 @@
 #include "console/batch_session.h"
 #include "console/command_line.h"
 #include "console/command_line_files.h"
-#include "console/console.h"
 #include "console/dialogue.h"
 #include "console/failure_message.h"
-#include "console/keyboard.h"
+#include "console/instruction_set.h"
 #include "console/posix_file_system.h"
 #include "console/program_version.h"
 #include "console/progress_line.h"
 #include "console/run_error.h"
-#include "console/silent_screen.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "console/work_file.h"
@@ -31,10 +29,15 @@ namespace quillon {
 
 namespace {
 
+constexpr std::uint32_t kReferencesPerLook = 64;
+
 // Everything the run holds from start to end.
 struct BatchState {
+  explicit BatchState(InstructionSet chosen) : instructions(chosen) {}
+
+  // For every pass over the text.
+  const InstructionSet instructions;
   TextReader references;
-  WorkFile work;
   std::string work_name;  // what failures of the work file report
   TextWriter intermediate_out;
   TextReader intermediate_in;
@@ -62,27 +65,27 @@ bool output_replaces_input(FileSystem& files, const ConverterCommand& command) {
 void open_files(FileSystem& files, const ConverterCommand& command, BatchState& state) {
   // In the dialogue's order: the input first, so that a missing one leaves
   // everything else untouched; the output last.
-  open_input(files, command.input, state.references);
+  state.references.adopt(open_input(files, command.input), input_display_name(command.input),
+                         state.instructions);
   const std::string directory = temporary_directory();
   state.work_name = "work file in " + directory;
   std::unique_ptr<RawFile> work;
-  if (int error = state.work.create(directory, work)) {
+  if (int error = create_work_file(directory, work)) {
     fail(error, Operation::kCreate, state.work_name);
   }
   state.intermediate_out.adopt(std::move(work), state.work_name);
   state.database.create(files, command.output);
 }
 
-void read_references(const ConverterCommand& command, BatchState& state) {
-  // The paragraph readers draw their progress on a screen; this run has none.
-  SilentScreen screen;
-  ScriptedKeyboard no_keys;
-  Console console(screen, no_keys);
-  state.count = read_paragraphs(command.layout, console, state.references, state.intermediate_out);
-  state.intermediate_out.close();
-  std::unique_ptr<RawFile> work;
-  if (int error = state.work.read_back(work)) fail(error, Operation::kOpen, state.work_name);
-  state.intermediate_in.adopt(std::move(work), state.work_name);
+// Every reference of the input as one line of the work file, which is
+// then read back from its start through the same file.
+void read_references(const ConverterCommand& command, ProgressLine& progress, BatchState& state) {
+  ParagraphReader reader(command.layout, state.references, state.intermediate_out);
+  while (reader.next_reference()) progress.update("reading reference", reader.count());
+  state.count = reader.count();
+  std::unique_ptr<RawFile> work = state.intermediate_out.release();
+  if (int error = work->rewind()) fail(error, Operation::kOpen, state.work_name);
+  state.intermediate_in.adopt(std::move(work), state.work_name, state.instructions);
 }
 
 int convert(std::string_view program, const ConverterCommand& command, int field_limit) {
@@ -93,11 +96,12 @@ int convert(std::string_view program, const ConverterCommand& command, int field
                                          command.input + "; nothing was changed");
     return kNameConflictStatus;
   }
-  ProgressLine progress(STDERR_FILENO, program, !command.quiet);
+  ProgressLine progress(STDERR_FILENO, program, !command.quiet, kReferencesPerLook);
   try {
-    BatchState state;
+    // The one choice of instructions for the whole run.
+    BatchState state(fastest_instruction_set());
     open_files(files, command, state);
-    read_references(command, state);
+    read_references(command, progress, state);
     TextWriter& database = state.database.writer();
     for (std::int64_t number = 1; number <= state.count; ++number) {
       progress.update("writing record", number, state.count);

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "console/dialogue.h"
+#include "console/file_system.h"
+#include "console/instruction_set.h"
 #include "console/program_run.h"
 #include "console/replaced_output.h"
 #include "console/text_reader.h"
@@ -22,13 +24,19 @@ namespace {
 
 constexpr char kIntermediateName[] = "temp1.dat";
 
+constexpr ProgressDisplay kReadingProgress{10, 40, "READING REFERENCES FROM ORIGINAL ASCII FILE",
+                                           "READING REFERENCE NUMBER "};
 constexpr ProgressDisplay kRewritingProgress{10, 42, "REWRITING REFERENCES INTO DATABASE FILE",
                                              "REWRITING REFERENCE NUMBER "};
 
 // Everything the run holds from start to end.
 struct ConverterState {
+  explicit ConverterState(InstructionSet chosen) : instructions(chosen) {}
+
   // First, so that it is let go last.
   std::unique_ptr<FileLock> work_lock;
+  // For every pass over the text.
+  const InstructionSet instructions;
   TextReader references;
   TextWriter intermediate_out;
   TextReader intermediate_in;
@@ -83,8 +91,11 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
   int error = files.lock_directory(kIntermediateName, state.work_lock);
   if (error == EWOULDBLOCK) refuse_file_in_use(console, "THE WORK FILE", kIntermediateName);
   if (error != 0) fail(error, Operation::kLock, kIntermediateName);
-  state.references.open(files, state.input_name);
-  state.intermediate_out.create(files, kIntermediateName);
+  state.references.open(files, state.input_name, state.instructions);
+  // Read back through this same file: see read_back_work_file.
+  NewFile work;
+  work.read_back = true;
+  state.intermediate_out.create(files, kIntermediateName, work);
   state.database.create(files, state.output_name, ReplacedOutput::Links::kFollow);
 }
 
@@ -106,6 +117,45 @@ Layout choose_layout(Console& console) {
   }
 }
 
+// The reading phase: every reference of the reference file as one line of
+// temp1.dat, its number shown as it starts.
+void read_references(Console& console, ConverterState& state) {
+  console.clear_screen();
+  ParagraphReader reader(state.layout, state.references, state.intermediate_out);
+  while (reader.next_reference()) show_progress(console, kReadingProgress, reader.count());
+  state.count = reader.count();
+  if (state.count == 0) {
+    // No progress shown: at the top left corner of the cleared screen.
+    console.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");
+    console.write_number(state.count);
+    console.line_end();
+  }
+  console.move_to(7, 14);
+  console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
+  console.write_number(state.count);
+  pause(console, 7, 21, "Press any key to continue");
+}
+
+// temp1.dat is read back through the file this run wrote, rewound, never
+// by its name: another process that may write in the directory could have
+// put a link, another file or a FIFO by that name meanwhile. A name that no
+// longer leads to the file written stops the run before anything is written
+// to the output (whose earlier file stays) and before the name, which the
+// run erases at its end, is touched.
+void read_back_work_file(FileSystem& files, ConverterState& state) {
+  std::unique_ptr<RawFile> work = state.intermediate_out.release();
+  FileIdentity written;
+  FileFacts named;
+  int error = work->identify(written);
+  if (error == 0) error = files.look_up(kIntermediateName, named);
+  if (error == 0 && (named.kind != FileKind::kRegular || named.identity != written)) {
+    error = EACCES;
+  }
+  if (error == 0) error = work->rewind();
+  if (error != 0) fail(error, Operation::kOpen, kIntermediateName);
+  state.intermediate_in.adopt(std::move(work), kIntermediateName, state.instructions);
+}
+
 void show_final_screen(Console& console, const ConverterState& state) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
@@ -125,21 +175,16 @@ void clean_up(FileSystem& files, ConverterState& state) {
 }
 
 int convert(Console& console, FileSystem& files, int field_limit) {
-  ConverterState state;
+  // The one choice of instructions for the whole run.
+  ConverterState state(fastest_instruction_set());
   console.clear_screen();
   show_welcome(console);
   set_up_files(console, files, state);
   console.clear_screen();
   state.layout = choose_layout(console);
 
-  state.count = read_paragraphs(state.layout, console, state.references, state.intermediate_out);
-  console.move_to(7, 14);
-  console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
-  console.write_number(state.count);
-  pause(console, 7, 21, "Press any key to continue");
-
-  state.intermediate_out.close();
-  state.intermediate_in.open(files, kIntermediateName);
+  read_references(console, state);
+  read_back_work_file(files, state);
   console.clear_screen();
   for (std::int64_t number = 1; number <= state.count; ++number) {
     // Before the read: a read that fails leaves this reference's number on

@@ -2,14 +2,9 @@
 
 #include <string_view>
 
-#include "console/dialogue.h"
-
 namespace quillon {
 
 namespace {
-
-constexpr ProgressDisplay kReadingProgress{10, 40, "READING REFERENCES FROM ORIGINAL ASCII FILE",
-                                           "READING REFERENCE NUMBER "};
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
@@ -50,50 +45,42 @@ void copy_line_text(TextReader& references, TextWriter& intermediate) {
 
 }  // namespace
 
-std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& references,
-                             TextWriter& intermediate) {
-  std::int64_t count = 0;
-  bool first_reference = true;
-  bool gap = true;  // Flush left: an empty line came before this one
-  console.clear_screen();
-  while (!references.at_end()) {
-    const LineStart line = pass_leading_space(references);
+bool ParagraphReader::next_reference() {
+  if (at_start_line_) {
+    at_start_line_ = false;
+    copy_line_text(references_, intermediate_);
+  }
+  while (!references_.at_end()) {
+    const LineStart line = pass_leading_space(references_);
     if (line == LineStart::kEmpty) {
-      references.skip_line();
-      gap = true;
+      references_.skip_line();
+      gap_ = true;
       continue;
     }
 
     bool starts = false;
-    switch (layout) {
+    switch (layout_) {
       case Layout::kHangingIndent:
         starts = line == LineStart::kFlush;
         break;
       case Layout::kFlushLeft:
-        starts = gap;
+        starts = gap_;
         break;
       case Layout::kStandardIndent:
         starts = line == LineStart::kIndented;
         break;
     }
     if (starts) {
-      gap = false;
-      if (first_reference) {
-        first_reference = false;
-      } else {
-        intermediate.line_end();
-      }
-      ++count;
-      show_progress(console, kReadingProgress, count);
+      gap_ = false;
+      // The line end closes the reference before; none in front of the first.
+      if (count_ > 0) intermediate_.line_end();
+      ++count_;
+      at_start_line_ = true;
+      return true;
     }
-    copy_line_text(references, intermediate);
+    copy_line_text(references_, intermediate_);
   }
-  if (count == 0) {
-    console.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");
-    console.write_number(count);
-    console.line_end();
-  }
-  return count;
+  return false;
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,14 @@
 #include "console/command_line_files.h"
 #include "console/dialogue.h"
 #include "console/failure_message.h"
+#include "console/instruction_set.h"
 #include "console/posix_file_system.h"
 #include "console/program_version.h"
 #include "console/progress_line.h"
 #include "console/run_error.h"
+#include "console/text_blocks.h"
 #include "console/text_reader.h"
+#include "evaluator/block_records.h"
 #include "evaluator/evaluator_options.h"
 #include "evaluator/field_characters.h"
 #include "evaluator/json_maxima.h"
@@ -31,13 +35,23 @@ constexpr char kStandardInputHeading[] = "(standard input)";
 
 // Everything the run holds from start to end.
 struct BatchState {
-  TextReader database;
+  explicit BatchState(InstructionSet chosen) : instructions(chosen), file(chosen) {}
+
+  // For every pass over the text.
+  const InstructionSet instructions;
+  // Read in blocks for the report alone, as the dialogue reads it; line by
+  // line when characters are counted too.
+  TextBlocks blocks;
+  // The block read last, with the padding the one-pass searches may load.
+  std::unique_ptr<char[]> block = make_block_buffer();
+  FileTally file;
+  TextReader lines;
+  // A record that does not lie whole in the reader's block.
+  RecordBuffer spill;
   CommandLineOutput report;
   CommandLineOutput printed;
   RecordTally bytes;
   RecordTally characters;
-  // A record that does not lie whole in the reader's block.
-  RecordBuffer spill;
 };
 
 // Writing the report would replace the input: compared as the dialogue
@@ -50,22 +64,29 @@ bool report_replaces_input(FileSystem& files, const EvaluatorCommand& command) {
   return files.same_file(final_name(files, command.report), final_name(files, command.input));
 }
 
-// One pass over the records, each the next line that holds anything (its
-// first 1275 characters), as the dialogue takes them.
-void measure(const EvaluatorCommand& command, ProgressLine& progress, BatchState& state) {
-  const bool in_characters = command.json || command.sql;
+// One pass over the blocks, the records counted as the dialogue counts them.
+void measure_blocks(ProgressLine& progress, BatchState& state) {
   for (;;) {
-    const std::string_view record = state.database.read_filled_line(state.spill);
+    const std::string_view block = state.blocks.read(state.block.get());
+    if (block.empty()) break;
+    state.file.take_block(block);
+    progress.update("measuring record", state.file.tally().count);
+  }
+  state.file.end_of_text();
+  state.bytes = state.file.tally();
+}
+
+// One pass over the records in bytes and in characters, each the next line
+// that holds anything (its first 1275 characters), as the dialogue takes
+// them.
+void measure_lines(ProgressLine& progress, BatchState& state) {
+  for (;;) {
+    const std::string_view record = state.lines.read_filled_line(state.spill);
     if (record.empty()) break;
-    FieldLengths lengths{};
-    if (in_characters) {
-      FieldLengths characters{};
-      measure_bytes_and_characters(record, lengths, characters);
-      state.characters.take(characters);
-    } else {
-      measure_fields(record, lengths);
-    }
+    FieldLengths lengths{}, characters{};
+    measure_bytes_and_characters(record, lengths, characters);
     state.bytes.take(lengths);
+    state.characters.take(characters);
     progress.update("measuring record", state.bytes.count);
   }
 }
@@ -87,16 +108,29 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
                                          command.input + "; nothing was changed");
     return kNameConflictStatus;
   }
-  ProgressLine progress(STDERR_FILENO, program, !command.quiet);
+  const bool in_characters = command.json || command.sql;
+  // A block is counted in a few microseconds, a record in less than one.
+  ProgressLine progress(STDERR_FILENO, program, !command.quiet, in_characters ? 64 : 1);
   try {
-    BatchState state;
+    // The one choice of instructions for the whole run.
+    BatchState state(fastest_instruction_set());
     // The database file first: if it cannot be opened, the report's file
     // stays as it was.
-    open_input(files, command.input, state.database);
+    std::unique_ptr<RawFile> input = open_input(files, command.input);
+    const std::string input_name = input_display_name(command.input);
+    if (in_characters) {
+      state.lines.adopt(std::move(input), input_name, state.instructions);
+    } else {
+      state.blocks.adopt(std::move(input), input_name);
+    }
     const EvaluatorCommand::Printed printed = command.printed();
     const bool report_to_file = printed != EvaluatorCommand::Printed::kReport;
     if (report_to_file && !command.report.empty()) state.report.create(files, command.report);
-    measure(command, progress, state);
+    if (in_characters) {
+      measure_lines(progress, state);
+    } else {
+      measure_blocks(progress, state);
+    }
     progress.erase();
     const std::string heading =
         command.input == kStandardStreamOperand ? kStandardInputHeading : command.input;
@@ -113,7 +147,11 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
       }
       state.printed.commit();
     }
-    state.database.close();
+    if (in_characters) {
+      state.lines.close();
+    } else {
+      state.blocks.close();
+    }
     return 0;
   } catch (const RunError& error) {
     progress.erase();

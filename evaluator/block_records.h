@@ -1,33 +1,62 @@
-// One block of the database file measured on its own: the blocks of a file
-// can then be measured apart, two at a time, and put together in the order
-// of the file. A line that crosses a block's edge is left in two pieces:
-// the head (in front of the block's first line end) and the tail (behind
-// its last one), for the caller to join with the pieces beside them.
+// The records of the database file counted block by block, in the file's
+// order. The lines whole in a block are measured where they lie; a line
+// that crosses a block's edge is kept in pieces (its first 1275 characters)
+// until its line end comes, and measured then.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-#include "console/text_reader.h"
+#include "console/instruction_set.h"
 #include "evaluator/record_scanner.h"
 
 namespace quillon {
 
-struct BlockRecords {
-  // False: the block holds no line end and is all a piece of one line.
-  bool has_line_end = false;
-  // The characters in front of the first line end.
-  std::size_t head_length = 0;
-  // The records of the lines between the first and the last line end, each
-  // whole in the block, counted from 1.
-  RecordTally tally;
-  // Where the characters behind the last line end begin.
-  std::size_t tail_start = 0;
+// Counts into `tally` the records of the lines that lie whole in `block`
+// between the line end at `first_line_end` and the block's last line end.
+// Returns where the characters behind that last line end begin. The
+// one-pass searches may load up to kLineEndSearchPadding - 1 bytes behind
+// the block, which its memory must hold.
+std::size_t measure_block(std::string_view block, std::size_t first_line_end,
+                          InstructionSet instructions, RecordTally& tally);
+
+// A line that goes on from one block into the next: its first 1275
+// characters, and whether it holds any at all.
+class CrossingLine {
+ public:
+  void add(std::string_view piece);
+  bool empty() const { return kept_length_ == 0; }
+  std::string_view record() const { return std::string_view(kept_.data(), kept_length_); }
+  void clear() { kept_length_ = 0; }
+
+ private:
+  RecordBuffer kept_;
+  std::size_t kept_length_ = 0;
 };
 
-// Measures the lines that lie whole between the block's first and last
-// line end. The one-pass searches may load up to kLineEndSearchPadding - 1
-// bytes behind the block, which its memory must hold.
-BlockRecords measure_block(std::string_view block, LineEndSearch search);
+class FileTally {
+ public:
+  explicit FileTally(InstructionSet instructions) : instructions_(instructions) {}
+
+  // Counts the records of the next block of the text (the block's memory
+  // as measure_block asks).
+  void take_block(std::string_view block);
+  // At the end of text: the last line is a record when it holds anything,
+  // though no line end closes it.
+  void end_of_text() { take_crossing_line(); }
+
+  const RecordTally& tally() const { return tally_; }
+  // The records counted and the one begun, if any: the number of the
+  // record that the next read is for, while it goes on in that read.
+  std::int64_t records_begun() const { return tally_.count + (crossing_.empty() ? 0 : 1); }
+
+ private:
+  void take_crossing_line();
+
+  const InstructionSet instructions_;
+  RecordTally tally_;
+  CrossingLine crossing_;
+};
 
 }  // namespace quillon

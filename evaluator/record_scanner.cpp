@@ -12,7 +12,7 @@
 #define QUILLON_SSE2 0
 #endif
 
-// 32 characters at a time with AVX2, chosen when the program runs.
+// 32 characters at a time with AVX2, where the processor has it.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLON_AVX2 1
 #include <immintrin.h>
@@ -223,10 +223,10 @@ struct Avx2Masks {
 };
 #endif
 
-// The rare record that the masks do not settle, kept out of the loop.
-__attribute__((noinline)) void measure_exactly(std::string_view record, FieldLengths& lengths) {
-  lengths = {};
-  measure_fields(record, lengths);
+bool raises_a_maximum(const FieldLengths& lengths, const FieldLengths& maxima) {
+  // One test of the five comparisons, without a branch for each.
+  auto above = [&](Field field) { return static_cast<int>(lengths[field] > maxima[field]); };
+  return (above(kAuthor) | above(kYear) | above(kTitle1) | above(kTitle2) | above(kCitation)) != 0;
 }
 
 template <typename Masks>
@@ -274,13 +274,19 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
         const int last = static_cast<int>(position - 1 - field_start);
         const std::size_t expected = 2 * static_cast<std::size_t>(separators) +
                                      (text[start] == '"') + (text[position - 1] == '"');
-        if (length >= 4 && length <= kRecordLength && std::min(lowest, last) >= 0 &&
-            quotes - quotes_before_record == expected) {
-          lengths[kCitation] = last;
-        } else {
-          measure_exactly(std::string_view(text + start, length), lengths);
+        if (length < 4 || length > kRecordLength || std::min(lowest, last) < 0 ||
+            quotes - quotes_before_record != expected) [[unlikely]] {
+          // Left for measure_fields: nothing in this loop calls out.
+          tally = kept;
+          return start;
         }
-        kept.take(lengths);
+        lengths[kCitation] = last;
+        // Most records raise no maximum: one test for all five fields.
+        if (raises_a_maximum(lengths, kept.maxima)) {
+          kept.take(lengths);
+        } else {
+          ++kept.count;
+        }
         lengths = {};
         separators = 0;
         lowest = 0;
@@ -309,18 +315,19 @@ __attribute__((target("avx2,popcnt"), flatten)) std::size_t measure_chunks_avx2(
 
 }  // namespace
 
-std::size_t measure_records(std::string_view text, LineEndSearch search, RecordTally& tally) {
+std::size_t measure_records(std::string_view text, InstructionSet instructions,
+                            RecordTally& tally) {
 #if QUILLON_AVX2
-  if (search == LineEndSearch::k32Bytes && __builtin_cpu_supports("popcnt")) {
+  if (instructions == InstructionSet::kAvx2) {
     return measure_chunks_avx2(text.data(), text.size(), tally);
   }
 #endif
 #if QUILLON_SSE2
-  if (search != LineEndSearch::kPortable) {
+  if (instructions != InstructionSet::kPortable) {
     return measure_chunks(text.data(), text.size(), tally, Sse2Masks{});
   }
 #endif
-  (void)search;
+  (void)instructions;
   return measure_chunks(text.data(), text.size(), tally, PortableMasks{});
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/instruction_set.h"
 #include "console/text_reader.h"
 #include "evaluator/record_fields.h"
 
@@ -45,18 +46,6 @@ struct RecordTally {
       }
     }
   }
-
-  // Counts the records of `later`, which come behind these, as take()
-  // would have counted them one by one.
-  void take_all(const RecordTally& later) {
-    for (std::size_t field = 0; field < kFieldCount; ++field) {
-      if (later.maxima[field] > maxima[field]) {
-        maxima[field] = later.maxima[field];
-        holders[field] = count + later.holders[field];
-      }
-    }
-    count += later.count;
-  }
 };
 
 // Measures, in order, the records of the lines that lie whole in `text`
@@ -66,8 +55,7 @@ struct RecordTally {
 // the start of the first line left, which may be a line end (the LF of a
 // CR LF); what is left is for the record reader, which alone knows whether
 // a line at the end of the block goes on in the next one. A line much
-// longer than 1275 characters is left too. `search` names the
-// instructions to use.
-std::size_t measure_records(std::string_view text, LineEndSearch search, RecordTally& tally);
+// longer than 1275 characters is left too.
+std::size_t measure_records(std::string_view text, InstructionSet instructions, RecordTally& tally);
 
 }  // namespace quillon

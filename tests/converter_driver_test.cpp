@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
@@ -154,6 +156,40 @@ TEST(ConverterFlow, ZeroReferencesAwaitsNoSecondKey) {
   EXPECT_FALSE(flow.files.exists("temp1.dat"));
 }
 
+// The reading phase's screen as a whole, at the pause after it: the
+// progress display, or only the word that nothing was read, and the totals.
+TEST(ConverterFlow, ReadingPhaseScreen) {
+  struct Case {
+    const char* file;
+    std::vector<std::pair<int, std::string>> rows;  // every other row is empty
+  } cases[] = {
+      {"a\r\nb\r\nc\r\n",
+       {{7, "         READING REFERENCES FROM ORIGINAL ASCII FILE...."},
+        {10, "              READING REFERENCE NUMBER    3"},
+        {14, "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  3"},
+        {21, "      Press any key to continue . . ."}}},
+      {"  \r\n\r\n",
+       {{1, " DATA FILE WAS NOT READ...NUMBER IS STILL 0"},
+        {14, "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  0"},
+        {21, "      Press any key to continue . . ."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Flow flow;
+    flow.files.set_file("refs.txt", c.file);
+    ASSERT_EQ(flow.run("refs.txt\rout.dat\r1ab"), 0);
+    const ScreenShot& totals = flow.keys.before_key(18);
+    for (int row = 1; row <= 25; ++row) {
+      std::string expected;
+      for (const auto& [at, text] : c.rows) {
+        if (at == row) expected = text;
+      }
+      EXPECT_EQ(totals.rows[static_cast<std::size_t>(row)], expected) << "row " << row;
+    }
+    EXPECT_EQ(totals.row, 21);
+  }
+}
+
 TEST(ConverterFlow, OneReferenceShowsTheFinalScreenAtOnce) {
   Flow flow;
   flow.files.set_file("refs.txt", "Only, A. 1990, One: Two. ");
@@ -191,6 +227,9 @@ TEST(ConverterFlow, CapitalsOnlyAfterTheLastSlash) {
       {"/abs/dir/x", "/abs/dir/X"},
       {"dir/", "dir/"},
       {"Mixed-Case_1.dat", "MIXED-CASE_1.DAT"},
+      // The ends of the alphabet, and the characters just outside it.
+      {"zed.dat", "ZED.DAT"},
+      {"a`z{", "A`Z{"},
   };
   for (const Case& c : cases) EXPECT_EQ(capitalise_file_name(c.typed), c.used) << c.typed;
 }

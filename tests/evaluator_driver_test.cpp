@@ -285,6 +285,53 @@ TEST(EvaluatorFlow, EmptyLinesAndTheEndOfText) {
   }
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// Records at the bounds of what is measured from the separators' places
+// alone, among ordinary records in one block: lines of 3 characters, which
+// measure nothing, and a record of 1276 characters, of which the first 1275
+// are measured, the 1275th closing the last field.
+TEST(EvaluatorFlow, RecordsAtTheBoundsOfTheirLengths) {
+  const std::string short_lines = repeated("\"a\"\r\n", 50);
+  const std::string ordinary = record("Ab", "1990", "T", " ", "C");
+  const std::string long_record =
+      record(std::string(10, 'a'), "1990", std::string(200, 't'), " ", std::string(1047, 'c'));
+  ASSERT_EQ(long_record.size(), 1276u + 2);
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> maxima;  // lines 6, 8, 10, 12 and 14 of MAX.DAT
+  } cases[] = {
+      {"lines of 3 characters",
+       short_lines + ordinary + short_lines,
+       {"Longest AUTHOR is 2 characters  (Ref # 51)", "Longest YEAR is  4 characters  (Ref # 51)",
+        "Longest TITLE1 (first title field) is 1 characters  (Ref # 51)",
+        "Longest TITLE2 (second title field) is 1 characters  (Ref # 51)",
+        "Longest CITATION is 1 characters  (Ref # 51)"}},
+      {"a record of 1276 characters",
+       ordinary + ordinary + long_record + repeated(ordinary, 10),
+       {"Longest AUTHOR is 10 characters  (Ref # 3)", "Longest YEAR is  4 characters  (Ref # 1)",
+        "Longest TITLE1 (first title field) is 200 characters  (Ref # 3)",
+        "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)",
+        "Longest CITATION is 1046 characters  (Ref # 3)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flow flow;
+    flow.files.set_file("db", c.contents);
+    ASSERT_EQ(flow.run("db\rx"), 0);
+    const auto lines = lines_of(flow.files.contents("MAX.DAT"));
+    ASSERT_EQ(lines.size(), 14u);
+    for (std::size_t field = 0; field < 5; ++field) {
+      EXPECT_EQ(lines[5 + 2 * field], c.maxima[field]);
+    }
+  }
+}
+
 TEST(EvaluatorFlow, InputNamedLikeTheReportIsRefused) {
   for (const char* typed : {"MAX.DAT", "./MAX.DAT", ".//MAX.DAT"}) {
     Flow flow;

@@ -62,8 +62,14 @@ Fault fault_for(FileOperation operation) {
       return {EIO, 100, "reading"};  // disk read error
     case FileOperation::kWrite:
       return {ENOSPC, 101, "writing"};  // disk write error
+    case FileOperation::kStartWritingOut:
+    case FileOperation::kSyncData:
+      return {EIO, 101, "writing"};  // syncs early, while the output is written
     case FileOperation::kSync:
       return {EIO, 101, "closing"};
+    case FileOperation::kRewind:
+    case FileOperation::kIdentify:
+      return {EIO, 5, "opening"};  // temp1.dat opened for its second pass
     case FileOperation::kClose:
       return {EIO, 101, "closing"};
     case FileOperation::kErase:
@@ -128,8 +134,9 @@ struct Scene {
 };
 
 // The place the report names for a failure of event `k` (from 1) of the
-// run without a fault: a temporary's failures are the output's, and
-// removing a file to create it anew is part of creating it.
+// run without a fault: a temporary's failures are the output's, removing a
+// file to create it anew is part of creating it, and looking up temp1.dat
+// once it is written is part of opening it for the second pass.
 std::string expected_place(const FaultInjectingFileSystem& clean, std::uint64_t k,
                            const Scene& scene) {
   const std::vector<FileEvent>& events = clean.events();
@@ -138,6 +145,10 @@ std::string expected_place(const FaultInjectingFileSystem& clean, std::uint64_t 
   if (event.operation == FileOperation::kErase && k < events.size() &&
       events[k].operation == FileOperation::kCreate && events[k].name == event.name) {
     verb = "creating";
+  }
+  if (event.operation == FileOperation::kLookUp && k >= 2 &&
+      events[k - 2].operation == FileOperation::kIdentify) {
+    verb = "opening";
   }
   const std::string name = is_temporary(event.name) ? scene.output_name : event.name;
   return std::string(verb) + " " + name;
@@ -258,8 +269,9 @@ TEST(FaultInjection, CountsEveryKindOfOperation) {
   ASSERT_EQ(run_with(files, "refs.txt\rout.dat\r1xx", run_converter_255).status, 0);
   // The order that the run's failure handling relies on: the names followed,
   // the lock, the reference file, temp1.dat made anew before the database
-  // file's temporary, that one synced and put in place before the final
-  // screen, the erase last.
+  // file's temporary, temp1.dat read back through the file written once its
+  // name is found to lead there still, the database file's temporary synced
+  // and put in place before the final screen, the erase last.
   std::vector<std::string> seen;
   for (const FileEvent& event : files.events()) {
     if (event.operation != FileOperation::kRead && event.operation != FileOperation::kWrite) {
@@ -270,9 +282,10 @@ TEST(FaultInjection, CountsEveryKindOfOperation) {
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "resolve OUT.DAT", "resolve refs.txt", "lock temp1.dat", "open refs.txt",
                       "look up temp1.dat", "erase temp1.dat", "create temp1.dat", "resolve OUT.DAT",
-                      "look up OUT.DAT", "create .OUT.DAT.partial-*", "close temp1.dat",
-                      "open temp1.dat", "sync .OUT.DAT.partial-*", "close .OUT.DAT.partial-*",
-                      "rename OUT.DAT", "close refs.txt", "close temp1.dat", "erase temp1.dat"}));
+                      "look up OUT.DAT", "create .OUT.DAT.partial-*", "identify temp1.dat",
+                      "look up temp1.dat", "rewind temp1.dat", "sync .OUT.DAT.partial-*",
+                      "close .OUT.DAT.partial-*", "rename OUT.DAT", "close refs.txt",
+                      "close temp1.dat", "erase temp1.dat"}));
 }
 
 // Real files, real binaries, run as a script runs them.

@@ -40,7 +40,7 @@ Reads read_all(const std::string& contents, std::size_t size, std::size_t transf
   FaultInjectingFileSystem files(memory);
   files.limit_transfers(transfer);
   TextReader reader;
-  reader.open(files, "lines");
+  reader.open(files, "lines", fastest_instruction_set());
   std::vector<char> spill(size);
   Reads reads;
   for (;;) {

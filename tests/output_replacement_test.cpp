@@ -132,6 +132,41 @@ TEST(EarlyStops, KeysRunningOutLeaveTheEarlierFileOrTheWholeNewOne) {
   }
 }
 
+// While the run waits after the reading phase, temp1.dat is renamed away
+// and another file or a link put by its name: the run stops with error 5
+// before it writes a record, and the earlier output stays.
+TEST(WorkFileReadBack, ASwappedWorkFileIsRefusedBeforeAnyRecordIsWritten) {
+  const std::string typed = "refs.txt\rout.dat\r1ab";
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "another file");
+    MemoryFileSystem files;
+    files.set_file("refs.txt", kReferences);
+    files.set_file("OUT.DAT", kEarlier);
+    files.set_file("foreign", "\"foreign\",\"1990\",\"x\",\" \",\" \"\r\n");
+    MemoryScreen screen;
+    WatchingKeyboard keys(typed, [&](std::size_t key) {
+      // The key for the pause after the reading phase.
+      if (key != typed.size() - 2) return;
+      ASSERT_EQ(files.rename("temp1.dat", "moved.dat"), 0);
+      if (link) {
+        files.make_link("temp1.dat", "foreign");
+      } else {
+        files.set_file("temp1.dat", files.contents("foreign"));
+      }
+    });
+    Console console(screen, keys);
+    EXPECT_EQ(run_converter(console, files, 255), 5);
+    EXPECT_NE(screen.text().find("Runtime error 005 at opening temp1.dat."), std::string::npos)
+        << screen.text();
+    EXPECT_EQ(screen.text().find("REWRITING"), std::string::npos) << "no record was begun";
+    EXPECT_EQ(files.contents("OUT.DAT"), kEarlier);
+    EXPECT_EQ(files.contents("moved.dat"),
+              "Velliner, A. 1990, Notes on river gravels: Journal 4. "
+              "\r\nOrsk, K. 1987, Water: Notes 2. ");
+    EXPECT_FALSE(any_temporary(files));
+  }
+}
+
 TEST(OneConverterPerDirectory, ASecondRunIsRefusedBeforeAnyFileIsTouched) {
   MemoryFileSystem files;
   files.set_file("refs.txt", kReferences);
@@ -284,6 +319,36 @@ TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
   EXPECT_EQ(info.st_mode & 0777, 0666u) << "the replaced file's permissions are kept";
   EXPECT_EQ(names_in("sub"), std::vector<std::string>{"real.dat"});
   EXPECT_EQ(names_in("."), (std::vector<std::string>{"OUT.DAT", "refs.txt", "sub"}));
+}
+
+// The replaced database file and MAX.DAT keep the earlier file's
+// permissions, also those narrower than a new file's under the usual mask.
+TEST(RealOutputs, AReplacedOutputKeepsTheEarlierFilesPermissions) {
+  for (mode_t mode : {0600u, 0640u, 0666u}) {
+    SCOPED_TRACE(std::to_string(mode));
+    ScratchDirectory directory(ScratchDirectory::Current::kEntered);
+    write_file("refs.txt", kReferences);
+    write_file("OUT.DAT", kEarlier);
+    write_file("MAX.DAT", kEarlier);
+    ASSERT_EQ(::chmod("OUT.DAT", mode), 0);
+    ASSERT_EQ(::chmod("MAX.DAT", mode), 0);
+    const mode_t mask = ::umask(022);
+    MemoryScreen screen;
+    const int converted = run_real_converter("refs.txt\rout.dat\r1ab", screen);
+    PosixFileSystem files;
+    ScriptedKeyboard keys("OUT.DAT\rx");
+    Console console(screen, keys);
+    const int evaluated = run_evaluator(console, files);
+    ::umask(mask);
+    ASSERT_EQ(converted, 0);
+    ASSERT_EQ(evaluated, 0);
+    EXPECT_EQ(read_file("OUT.DAT"), kDatabase);
+    for (const char* name : {"OUT.DAT", "MAX.DAT"}) {
+      struct stat info;
+      ASSERT_EQ(::stat(name, &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, mode) << name;
+    }
+  }
 }
 
 TEST(RealOutputs, ADanglingOutputLinkToTheWorkFileIsRefused) {

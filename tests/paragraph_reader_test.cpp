@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "console/instruction_set.h"
 #include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 
 namespace quillon {
 namespace {
@@ -13,26 +15,31 @@ namespace {
 struct Result {
   std::string intermediate;
   std::int64_t count = 0;
-  std::string screen;
+  // The count each time the reader said a reference starts.
+  std::vector<std::int64_t> started;
 };
 
 Result read(Layout layout, const std::string& contents) {
   MemoryFileSystem files;
   files.set_file("refs.txt", contents);
-  MemoryScreen screen;
-  ScriptedKeyboard keys;
-  Console console(screen, keys);
   TextReader references;
-  references.open(files, "refs.txt");
+  references.open(files, "refs.txt", fastest_instruction_set());
   TextWriter intermediate;
   intermediate.create(files, "temp1.dat");
   Result result;
-  result.count = read_paragraphs(layout, console, references, intermediate);
+  ParagraphReader reader(layout, references, intermediate);
+  while (reader.next_reference()) result.started.push_back(reader.count());
+  result.count = reader.count();
+  EXPECT_FALSE(reader.next_reference()) << "the end of text stays the end";
+  EXPECT_EQ(reader.count(), result.count);
   EXPECT_TRUE(references.at_end());
   intermediate.close();
   result.intermediate = files.contents("temp1.dat");
-  console.flush();  // as at the pause that follows the phase
-  result.screen = screen.text();
+  // Each reference is told once, in order.
+  for (std::size_t i = 0; i < result.started.size(); ++i) {
+    EXPECT_EQ(result.started[i], static_cast<std::int64_t>(i) + 1);
+  }
+  EXPECT_EQ(static_cast<std::int64_t>(result.started.size()), result.count);
   return result;
 }
 
@@ -62,7 +69,6 @@ TEST(ParagraphReaders, SameReferencesInEveryLayoutGiveTheSameLines) {
     Result result = read(c.layout, c.file);
     EXPECT_EQ(result.intermediate, kTwoReferences) << static_cast<int>(c.layout);
     EXPECT_EQ(result.count, 2);
-    EXPECT_NE(result.screen.find("READING REFERENCE NUMBER    2"), std::string::npos);
   }
 }
 
@@ -76,20 +82,11 @@ TEST(ParagraphReaders, StandardIndentFileReadAsHangingIndentIsOneReference) {
       "Velliner, A. 1990, Notes on river gravels: Journal 4. Orsk, K. 1987, Water: Notes 2. ");
 }
 
-TEST(ParagraphReaders, ProgressDisplayAndScreen) {
-  Result result = read(kHanging, "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(result.screen,
-            "\n\n\n\n\n\n"
-            "         READING REFERENCES FROM ORIGINAL ASCII FILE....\n\n\n"
-            "              READING REFERENCE NUMBER    3");
-}
-
-TEST(ParagraphReaders, NothingReadShowsTheMessageAtTheTopLeft) {
+TEST(ParagraphReaders, NothingReadLeavesTheWorkFileEmpty) {
   for (Layout layout : {kHanging, kFlush, kStandard}) {
     Result result = read(layout, "\r\n\r\n");
     EXPECT_EQ(result.count, 0);
     EXPECT_EQ(result.intermediate, "");
-    EXPECT_EQ(result.screen, " DATA FILE WAS NOT READ...NUMBER IS STILL 0");
   }
 }
 
@@ -156,9 +153,6 @@ TEST(ParagraphReaders, EdgeCases) {
     Result result = read(c.layout, c.file);
     EXPECT_EQ(result.intermediate, c.intermediate) << c.name;
     EXPECT_EQ(result.count, c.count) << c.name;
-    if (c.count == 0) {
-      EXPECT_EQ(result.screen, " DATA FILE WAS NOT READ...NUMBER IS STILL 0") << c.name;
-    }
   }
 }
 

@@ -29,7 +29,7 @@ FieldLengths measure_first(const std::string& contents) {
   MemoryFileSystem files;
   files.set_file("db", contents);
   TextReader database;
-  database.open(files, "db");
+  database.open(files, "db", fastest_instruction_set());
   RecordBuffer spill;
   FieldLengths lengths{};
   measure_fields(database.read_filled_line(spill), lengths);
@@ -218,11 +218,10 @@ TEST(RecordScanner, MeasuresOnlyTheRecordsCharacters) {
 // ---- Many records of the block at once, against one record at a time
 
 // The searches this processor can run: the portable one everywhere.
-std::vector<LineEndSearch> available_searches() {
-  std::vector<LineEndSearch> searches;
-  for (LineEndSearch search :
-       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
-    if (line_end_search_available(search)) searches.push_back(search);
+std::vector<InstructionSet> available_searches() {
+  std::vector<InstructionSet> searches;
+  for (InstructionSet set : kInstructionSets) {
+    if (instruction_set_available(set)) searches.push_back(set);
   }
   return searches;
 }
@@ -245,13 +244,32 @@ RecordTally measured_one_by_one(std::string_view text) {
   return tally;
 }
 
+// A record whose lengths follow from its separators' places alone: 4 to
+// 1275 characters, a quote first and last, and no other quote but those of
+// separators that neither overlap nor touch the first or last character.
+bool is_plain(std::string_view line) {
+  if (line.size() < 4 || line.size() > kRecordLength) return false;
+  if (line.front() != '"' || line.back() != '"') return false;
+  auto separator_at = [&](std::size_t i) {
+    return i + 2 < line.size() && line[i] == '"' && line[i + 1] == ',' && line[i + 2] == '"';
+  };
+  if (separator_at(0)) return false;
+  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+    if (line[i] != '"') continue;
+    if (i + 2 >= line.size() - 1 || !separator_at(i) || separator_at(i + 2)) return false;
+    i += 2;
+  }
+  return true;
+}
+
 // Checks one text with every search: the same tally as one record at a
 // time for the lines taken, a stop only right behind a line end, and no
 // line left that the whole chunks held (64 characters each, with the two
-// behind them), unless it is too long to be a record whole.
+// behind them), unless it is too long to be a record whole or not plain
+// (then measure_fields measures it).
 void expect_like_one_by_one(const std::string& text, const std::string& what) {
   const std::size_t scanned = text.size() < 66 ? 0 : (text.size() - 2) / 64 * 64;
-  for (LineEndSearch search : available_searches()) {
+  for (InstructionSet search : available_searches()) {
     RecordTally tally;
     tally.count = 7;  // counted on from what the caller had
     tally.maxima = {3, 3, 3, 3, 3};
@@ -276,8 +294,10 @@ void expect_like_one_by_one(const std::string& text, const std::string& what) {
     EXPECT_EQ(tally.holders, expected.holders) << what << " search " << static_cast<int>(search);
     const std::size_t next_end = text.find_first_of("\r\n", taken);
     const std::size_t line_end = next_end == std::string::npos ? text.size() : next_end;
-    EXPECT_TRUE(line_end >= scanned || line_end - taken > kRecordLength)
-        << what << ": stopped at " << taken << " in front of a line ending at " << line_end;
+    EXPECT_TRUE(line_end >= scanned || line_end - taken > kRecordLength ||
+                !is_plain(std::string_view(text).substr(taken, line_end - taken)))
+        << what << ": stopped at " << taken << " in front of a line ending at " << line_end << ": ["
+        << text.substr(taken, line_end - taken) << "]";
   }
 }
 

@@ -19,7 +19,7 @@ std::vector<std::string> read_lines(const std::string& contents, std::size_t lim
   MemoryFileSystem files;
   files.set_file("in", contents);
   TextReader reader;
-  reader.open(files, "in");
+  reader.open(files, "in", fastest_instruction_set());
   std::vector<std::string> lines;
   std::string line(limit, '\0');
   while (!reader.at_end()) {
@@ -122,7 +122,7 @@ TEST(TextReader, LinePiecesHoldTheWholeLineWithoutItsLineEnd) {
     MemoryFileSystem files;
     files.set_file("in", line + line_end + "\tnext");
     TextReader reader;
-    reader.open(files, "in");
+    reader.open(files, "in", fastest_instruction_set());
     std::string whole;
     std::size_t pieces = 0;
     for (std::string_view piece = reader.line_piece(); !piece.empty();
@@ -152,13 +152,12 @@ TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
   // one bit; behind the span's end, a byte that is no line end and then line
   // ends that must not be found.
   const std::string others = std::string("\x8d\x8a\x0c\x0b\x0e\x1a\0 ", 8);
-  std::vector<LineEndSearch> searches;
-  for (LineEndSearch search :
-       {LineEndSearch::kPortable, LineEndSearch::k16Bytes, LineEndSearch::k32Bytes}) {
-    if (line_end_search_available(search)) searches.push_back(search);
+  std::vector<InstructionSet> searches;
+  for (InstructionSet set : kInstructionSets) {
+    if (instruction_set_available(set)) searches.push_back(set);
   }
   // The one this machine reads with is among them.
-  EXPECT_TRUE(line_end_search_available(fastest_line_end_search()));
+  EXPECT_TRUE(instruction_set_available(fastest_instruction_set()));
   for (char line_end : {'\r', '\n'}) {
     const char other_kind = line_end == '\r' ? '\n' : '\r';
     for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 63u, 64u, 65u, 70u}) {
@@ -171,7 +170,7 @@ TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
         if (second < length) text[second] = other_kind;
         for (std::size_t from = 0; from <= length; ++from) {
           const std::size_t expected = from <= place ? place : from <= second ? second : length;
-          for (LineEndSearch search : searches) {
+          for (InstructionSet search : searches) {
             EXPECT_EQ(find_line_end(search, text.data(), from, length), expected)
                 << static_cast<int>(search) << ": " << length << " " << place << " " << from;
           }
@@ -229,14 +228,14 @@ TEST(RunErrors, RealFilesFailAsRunErrors) {
   PosixFileSystem files;
   TextReader reader;
   try {
-    reader.open(files, "/nonexistent-dir-for-test/none.txt");
+    reader.open(files, "/nonexistent-dir-for-test/none.txt", fastest_instruction_set());
     FAIL();
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, 2);
     EXPECT_EQ(error.place, "opening /nonexistent-dir-for-test/none.txt");
   }
   try {
-    reader.open(files, "/");
+    reader.open(files, "/", fastest_instruction_set());
     FAIL();
   } catch (const RunError& error) {
     EXPECT_EQ(error.code, 5);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/instruction_set.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "converter/reference_buffer.h"
@@ -21,13 +22,12 @@ bool empty_directory(const std::string& path) {
 }
 
 TEST(WorkFile, WrittenThenReadBackFromItsStartLeavingNoName) {
-  for (WorkFile::Way way : {WorkFile::Way::kUnnamedIfPossible, WorkFile::Way::kNamedForAMoment}) {
-    SCOPED_TRACE(way == WorkFile::Way::kUnnamedIfPossible ? "unnamed" : "named for a moment");
+  for (WorkFileWay way : {WorkFileWay::kUnnamedIfPossible, WorkFileWay::kNamedForAMoment}) {
+    SCOPED_TRACE(way == WorkFileWay::kUnnamedIfPossible ? "unnamed" : "named for a moment");
     ScratchDirectory directory;
-    WorkFile work, other;
     std::unique_ptr<RawFile> file, other_file;
-    ASSERT_EQ(work.create(directory.path(), file, way), 0);
-    ASSERT_EQ(other.create(directory.path(), other_file, way), 0);
+    ASSERT_EQ(create_work_file(directory.path(), file, way), 0);
+    ASSERT_EQ(create_work_file(directory.path(), other_file, way), 0);
     EXPECT_TRUE(empty_directory(directory.path()));
     TextWriter writer, other_writer;
     writer.adopt(std::move(file), "work");
@@ -37,31 +37,28 @@ TEST(WorkFile, WrittenThenReadBackFromItsStartLeavingNoName) {
     writer.line_end();
     writer.write(long_line);
     other_writer.write("another run's line");
-    writer.close();
-    other_writer.close();
+    file = writer.release();
+    other_file = other_writer.release();
 
-    ASSERT_EQ(work.read_back(file), 0);
+    ASSERT_EQ(file->rewind(), 0);
     TextReader reader;
-    reader.adopt(std::move(file), "work");
+    reader.adopt(std::move(file), "work", fastest_instruction_set());
     ReferenceBuffer spill;
     EXPECT_EQ(reader.read_filled_line(spill), "first line");
     EXPECT_EQ(reader.read_filled_line(spill), long_line.substr(0, spill.size()));
     EXPECT_EQ(reader.read_filled_line(spill), "");
     reader.close();
-    ASSERT_EQ(other.read_back(other_file), 0);
-    reader.adopt(std::move(other_file), "other");
+    ASSERT_EQ(other_file->rewind(), 0);
+    reader.adopt(std::move(other_file), "other", fastest_instruction_set());
     EXPECT_EQ(reader.read_filled_line(spill), "another run's line");
-    // Read back once only.
-    EXPECT_EQ(work.read_back(file), EBADF);
     EXPECT_TRUE(empty_directory(directory.path()));
   }
 }
 
 TEST(WorkFile, AMissingDirectoryIsReported) {
-  for (WorkFile::Way way : {WorkFile::Way::kUnnamedIfPossible, WorkFile::Way::kNamedForAMoment}) {
-    WorkFile work;
+  for (WorkFileWay way : {WorkFileWay::kUnnamedIfPossible, WorkFileWay::kNamedForAMoment}) {
     std::unique_ptr<RawFile> file;
-    EXPECT_EQ(work.create("/nonexistent-quillon-directory", file, way), ENOENT);
+    EXPECT_EQ(create_work_file("/nonexistent-quillon-directory", file, way), ENOENT);
     EXPECT_EQ(file, nullptr);
   }
 }

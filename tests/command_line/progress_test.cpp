@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -27,9 +28,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kChunks = 60;
 constexpr int kRecordsPerChunk = 200;
 
-// Writes the records into the FIFO over about a second and a half.
-std::thread feed_slowly(const std::string& path) {
-  return std::thread([path] {
+// Writes `line` kChunks * kRecordsPerChunk times into the FIFO, over about
+// a second and a half.
+std::thread feed_slowly(const std::string& path, std::string_view line) {
+  return std::thread([path, line = std::string(line)] {
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
       fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -38,7 +40,7 @@ std::thread feed_slowly(const std::string& path) {
     if (fd < 0) return;
     ::fcntl(fd, F_SETFL, 0);
     std::string chunk;
-    for (int i = 0; i < kRecordsPerChunk; ++i) chunk += kRecords.substr(0, kRecords.find('\n') + 1);
+    for (int i = 0; i < kRecordsPerChunk; ++i) chunk += line;
     for (int i = 0; i < kChunks; ++i) {
       std::string_view rest = chunk;
       while (!rest.empty()) {
@@ -59,8 +61,11 @@ struct Watched {
   std::string screen;
 };
 
-Watched watch(const std::vector<std::string>& command, const std::string& directory) {
-  std::thread feeder = feed_slowly(directory + "/in.fifo");
+const std::string kRecordLine(kRecords.substr(0, kRecords.find('\n') + 1));
+
+Watched watch(const std::vector<std::string>& command, const std::string& directory,
+              std::string_view line = kRecordLine) {
+  std::thread feeder = feed_slowly(directory + "/in.fifo", line);
   const Clock::time_point start = Clock::now();
   PtySession session(command, directory);
   Watched watched;
@@ -95,6 +100,31 @@ TEST(Progress, OnATerminalAtMostTenTimesASecondThenErased) {
   EXPECT_EQ(std::regex_replace(run.transcript, update, ""), "\r\033[K");
   EXPECT_EQ(run.screen, std::string(24, '\n'));
   EXPECT_NE(directory.read("max.txt")->find("(Ref # 1)"), std::string::npos);
+}
+
+TEST(Progress, TheConverterShowsTheReferencesAsTheyAreRead) {
+  ScratchDirectory directory;
+  ASSERT_EQ(::mkfifo((directory.path() + "/in.fifo").c_str(), 0600), 0);
+  Watched run = watch({QUILLON_CONVERTER, "in.fifo", "out.dat"}, directory.path(),
+                      "Velliner, A. 1990, Notes on river gravels: Journal 4.\r\n");
+  EXPECT_EQ(run.end, ProcessEnd::exited(0)) << run.transcript;
+  static const std::regex update(
+      "\rquillon255: (reading reference|writing record) (\\d+)"
+      "( of 12000)?\033\\[K");
+  std::vector<long> read;
+  std::size_t updates = 0;
+  for (std::sregex_iterator it(run.transcript.begin(), run.transcript.end(), update), end;
+       it != end; ++it, ++updates) {
+    if ((*it)[1].str() == "reading reference") read.push_back(std::stol((*it)[2].str()));
+  }
+  EXPECT_GE(read.size(), 5u) << run.transcript;
+  EXPECT_LE(static_cast<double>(updates), run.seconds * 10 + 1) << run.transcript;
+  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_LT(read[i - 1], read[i]);
+  EXPECT_EQ(std::regex_replace(run.transcript, update, ""), "\r\033[K");
+  EXPECT_EQ(run.screen, std::string(24, '\n'));
+  auto database = directory.read("out.dat");
+  ASSERT_TRUE(database.has_value());
+  EXPECT_EQ(std::count(database->begin(), database->end(), '\n'), kChunks * kRecordsPerChunk);
 }
 
 TEST(Progress, QuietShowsNothing) {

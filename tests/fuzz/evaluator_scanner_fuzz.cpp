@@ -16,7 +16,7 @@
 //   first record with it.
 // The run is made twice: with whole reads, and with every read cut to a few
 // bytes (1 to 61, from the input's length), so that the edges of the blocks,
-// which the evaluator measures on several threads, fall anywhere.
+// which the evaluator measures one at a time, fall anywhere.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -22,12 +22,30 @@ class CountedFile : public RawFile {
     return inner_->write(data, limited(size));
   }
 
+  int start_writing_out(unsigned long long offset, unsigned long long length) override {
+    if (int error = state_->begin(FileOperation::kStartWritingOut, name_)) return error;
+    return inner_->start_writing_out(offset, length);
+  }
+
+  int sync_data() override {
+    if (int error = state_->begin(FileOperation::kSyncData, name_)) return error;
+    return inner_->sync_data();
+  }
+
   int sync() override {
     if (int error = state_->begin(FileOperation::kSync, name_)) return error;
     return inner_->sync();
   }
 
-  bool regular() const override { return inner_->regular(); }
+  int rewind() override {
+    if (int error = state_->begin(FileOperation::kRewind, name_)) return error;
+    return inner_->rewind();
+  }
+
+  int identify(FileIdentity& identity) override {
+    if (int error = state_->begin(FileOperation::kIdentify, name_)) return error;
+    return inner_->identify(identity);
+  }
 
   int close() override {
     // A failed close still releases the file, as a real one does.
@@ -60,8 +78,16 @@ const char* operation_name(FileOperation operation) {
       return "write";
     case FileOperation::kClose:
       return "close";
+    case FileOperation::kStartWritingOut:
+      return "start writing out";
+    case FileOperation::kSyncData:
+      return "sync data";
     case FileOperation::kSync:
       return "sync";
+    case FileOperation::kRewind:
+      return "rewind";
+    case FileOperation::kIdentify:
+      return "identify";
     case FileOperation::kErase:
       return "erase";
     case FileOperation::kRename:
@@ -77,24 +103,42 @@ const char* operation_name(FileOperation operation) {
 }
 
 int FaultInjectingFileSystem::State::begin(FileOperation operation, const std::string& name) {
-  bool failing_now = events.size() + 1 == failing;
+  const std::lock_guard<std::mutex> held(lock);
+  bool failing_now;
+  if (failing_kind) {
+    failing_now = operation == kind && ++of_kind == failing;
+  } else {
+    failing_now = events.size() + 1 == failing;
+  }
   events.push_back({operation, name, failing_now});
   return failing_now ? error : 0;
 }
 
 void FaultInjectingFileSystem::fail_operation(std::uint64_t k, int error) {
   state_->failing = k;
+  state_->failing_kind = false;
+  state_->error = error;
+}
+
+void FaultInjectingFileSystem::fail_operation(FileOperation operation, std::uint64_t n, int error) {
+  state_->failing = n;
+  state_->failing_kind = true;
+  state_->kind = operation;
+  state_->of_kind = 0;
   state_->error = error;
 }
 
 const FileEvent* FaultInjectingFileSystem::fault() const {
-  if (state_->failing == 0 || state_->failing > state_->events.size()) return nullptr;
-  return &state_->events[state_->failing - 1];
+  for (const FileEvent& event : state_->events) {
+    if (event.failed) return &event;
+  }
+  return nullptr;
 }
 
 std::size_t FaultInjectingFileSystem::operations_after_fault() const {
-  if (fault() == nullptr) return 0;
-  return state_->events.size() - state_->failing;
+  const FileEvent* failed = fault();
+  if (failed == nullptr) return 0;
+  return state_->events.size() - 1 - static_cast<std::size_t>(failed - state_->events.data());
 }
 
 int FaultInjectingFileSystem::open_for_reading(const std::string& name,

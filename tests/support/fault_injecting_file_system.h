@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ enum class FileOperation {
   kCreate,
   kRead,
   kWrite,
+  kStartWritingOut,
+  kSyncData,
   kSync,
+  kRewind,
+  kIdentify,
   kClose,
   kErase,
   kRename,
@@ -42,9 +47,14 @@ class FaultInjectingFileSystem : public FileSystem {
   explicit FaultInjectingFileSystem(FileSystem& inner) : state_(std::make_shared<State>(inner)) {}
 
   // Operation number `k`, counted from 1 over every operation of the file
-  // system and of its files (all but same_file, which cannot fail), fails with `error` instead of
-  // reaching the inner file system. 0 injects nothing.
+  // system and of its files (all but same_file, which cannot fail), fails
+  // with `error` instead of reaching the inner file system. 0 injects
+  // nothing.
   void fail_operation(std::uint64_t k, int error);
+  // The `n`-th operation of that kind, counted from 1, fails instead: for
+  // an operation that another thread makes, whose place among all of them
+  // varies from run to run.
+  void fail_operation(FileOperation operation, std::uint64_t n, int error);
   // Every read and write moves at most `bytes` (0: no limit).
   void limit_transfers(std::size_t bytes) { state_->transfer_limit = bytes; }
 
@@ -70,12 +80,17 @@ class FaultInjectingFileSystem : public FileSystem {
   // Shared with the files handed out, which may outlive a run's use of them.
   struct State {
     explicit State(FileSystem& files) : inner(files) {}
-    // Records the operation; returns the error to inject, or 0.
+    // Records the operation; returns the error to inject, or 0. A file may
+    // be synced on one thread while it is written on another.
     int begin(FileOperation operation, const std::string& name);
 
     FileSystem& inner;
+    std::mutex lock;
     std::vector<FileEvent> events;
-    std::uint64_t failing = 0;
+    std::uint64_t failing = 0;  // among all operations, or among those of a kind
+    bool failing_kind = false;
+    FileOperation kind = FileOperation::kOpen;
+    std::uint64_t of_kind = 0;
     int error = 0;
     std::size_t transfer_limit = 0;
   };

@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndOfInput{"ConverterNameWithoutEnter", QUILLON_CONVERTER, "refs.txt", 12,
                    "   Input file?  refs.txt^C"},
         EndOfInput{"ConverterCtrlCByte", QUILLON_CONVERTER, "\x03", 12, "   Input file?  ^C"},
+        // Not the end of the keys: the byte itself ends the run.
+        EndOfInput{"ConverterCtrlCByteAmongKeys", QUILLON_CONVERTER, "ref\x03s.txt\nout.dat\n1xx",
+                   12, "   Input file?  ref^C"},
         EndOfInput{"ConverterPause", QUILLON_CONVERTER, "refs.txt\nout.dat\n1", 21,
                    "      Press any key to continue . . . ^C"},
         EndOfInput{"EvaluatorNothingTyped", QUILLON_EVALUATOR, "", 13, "   Input file?  ^C"}),
