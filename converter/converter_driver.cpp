@@ -191,7 +191,7 @@ int convert(Console& console, FileSystem& files, int field_limit) {
     // the screen.
     show_progress(console, kRewritingProgress, number);
     std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
-    write_record(reference, field_limit, state.database.writer());
+    write_record(reference, field_limit, state.instructions, state.database.writer());
   }
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();

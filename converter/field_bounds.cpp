@@ -80,9 +80,9 @@ std::size_t date_end(std::string_view text, std::size_t year) {
   return end;
 }
 
-FieldBounds with_title_sentence(std::string_view text, TextSpan author, TextSpan year,
-                                std::size_t title_from) {
-  const Sentence title = title_at(text, title_from);
+FieldBounds with_title_sentence(std::string_view text, InstructionSet instructions, TextSpan author,
+                                TextSpan year, std::size_t title_from) {
+  const Sentence title = title_at(text, title_from, instructions);
   FieldBounds bounds;
   bounds.author = author;
   bounds.year = year;
@@ -153,8 +153,8 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
 // The year in brackets: AUTHOR ends in front of the bracket, YEAR is what
 // the brackets hold, and the title follows the closing bracket and one
 // full stop, comma or colon behind it.
-bool year_in_brackets(std::string_view text, std::size_t base, FoundYear year,
-                      FieldBounds& bounds) {
+bool year_in_brackets(std::string_view text, InstructionSet instructions, std::size_t base,
+                      FoundYear year, FieldBounds& bounds) {
   if (year.at <= base) return false;
   const char open = text[year.at - 1];
   if (open != '(' && open != '[') return false;
@@ -164,32 +164,35 @@ bool year_in_brackets(std::string_view text, std::size_t base, FoundYear year,
   if (author_end > base && is_blank(text[author_end - 1])) --author_end;
   std::size_t rest = close + 1;
   if (rest < text.size() && (text[rest] == '.' || text[rest] == ',' || text[rest] == ':')) ++rest;
-  bounds =
-      with_title_sentence(text, {base, author_end}, {year.at, close}, skip_one_blank(text, rest));
+  bounds = with_title_sentence(text, instructions, {base, author_end}, {year.at, close},
+                               skip_one_blank(text, rest));
   return true;
 }
 
 // The year before a full stop: AUTHOR as in the classic form, YEAR the year
 // with its letter, the title behind the full stop.
-bool year_before_full_stop(std::string_view text, std::size_t base, std::size_t year,
-                           FieldBounds& bounds) {
+bool year_before_full_stop(std::string_view text, InstructionSet instructions, std::size_t base,
+                           std::size_t year, FieldBounds& bounds) {
   const std::size_t end = date_end(text, year);
   if (end >= text.size() || text[end] != '.' ||
       (end + 1 < text.size() && !is_blank(text[end + 1]))) {
     return false;
   }
-  bounds = with_title_sentence(text, author_before(text, base, year), {year, end},
+  bounds = with_title_sentence(text, instructions, author_before(text, base, year), {year, end},
                                skip_one_blank(text, end + 1));
   return true;
 }
 
 // A reference that names its year, the first from `base` on, in front of
 // its title.
-FieldBounds year_first(std::string_view text, std::size_t base, FoundYear year) {
+FieldBounds year_first(std::string_view text, InstructionSet instructions, std::size_t base,
+                       FoundYear year) {
   FieldBounds bounds;
   if (year.found()) {
-    if (year_in_brackets(text, base, year, bounds)) return bounds;
-    if (!year.missing_date && year_before_full_stop(text, base, year.at, bounds)) return bounds;
+    if (year_in_brackets(text, instructions, base, year, bounds)) return bounds;
+    if (!year.missing_date && year_before_full_stop(text, instructions, base, year.at, bounds)) {
+      return bounds;
+    }
   }
   // A missing date is always in brackets that close, so this is a year of
   // digits or none.
@@ -265,8 +268,8 @@ std::size_t first_opening_mark(std::string_view text, std::size_t from) {
 // The styles that put the year after the title: the author list, the title
 // (the next sentence, or the quoted title), YEAR the first year behind the
 // title, which also stays in CITATION, the rest of the text.
-FieldBounds year_after_title(std::string_view text, std::size_t base, std::size_t quote,
-                             const Sentence& authors) {
+FieldBounds year_after_title(std::string_view text, InstructionSet instructions, std::size_t base,
+                             std::size_t quote, const Sentence& authors) {
   FieldBounds bounds;
   std::size_t title_from = authors.rest;
   bounds.author = {authors.first, authors.last};
@@ -283,13 +286,13 @@ FieldBounds year_after_title(std::string_view text, std::size_t base, std::size_
       title_from = base;
     }
   }
-  const Sentence title = title_at(text, title_from);
+  const Sentence title = title_at(text, title_from, instructions);
   bounds.title = {title.first, title.last};
   bounds.end = TitleEnd::kSentence;
   bounds.citation = title.rest;
-  std::size_t year = first_digit_year(text, title.rest);
+  std::size_t year = first_digit_year(text, title.rest, instructions);
   while (year != kNone && (is_access_date(text, title.rest, year) || is_in_link(text, year))) {
-    year = first_digit_year(text, year + 4);
+    year = first_digit_year(text, year + 4, instructions);
   }
   if (year != kNone) {
     bounds.year = {year, year_end(text, year)};
@@ -328,10 +331,10 @@ std::size_t list_label_length(std::string_view text) {
   return at < n ? at : 0;
 }
 
-FieldBounds find_field_bounds(std::string_view text) {
+FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions) {
   const std::size_t label =
       !text.empty() && (is_digit(text[0]) || text[0] == '[') ? list_label_length(text) : 0;
-  const FoundYear year = first_year(text, label);
+  const FoundYear year = first_year(text, label, instructions);
   if (label > 0) {
     // A numbered list: the year after the title, unless the author list is
     // followed straight by its year, as in a numbered list of another style.
@@ -341,9 +344,9 @@ FieldBounds find_field_bounds(std::string_view text) {
     if (year.found()) {
       const bool bracketed =
           year.at == author_end + 1 && (text[author_end] == '(' || text[author_end] == '[');
-      if (year.at <= author_end || bracketed) return year_first(text, label, year);
+      if (year.at <= author_end || bracketed) return year_first(text, instructions, label, year);
     }
-    return year_after_title(text, label, quote, authors);
+    return year_after_title(text, instructions, label, quote, authors);
   }
   // A year-comma reference keeps the classic rules; any other may date
   // itself with a word instead of a year.
@@ -358,14 +361,14 @@ FieldBounds find_field_bounds(std::string_view text) {
       // Before a comma the word is a year of the year-comma form.
       if (rest < text.size() && text[rest] == ',') return classic(text, 0, date.at);
       if (rest < text.size() && text[rest] == '.') ++rest;
-      return with_title_sentence(text, author_before(text, 0, date.at),
+      return with_title_sentence(text, instructions, author_before(text, 0, date.at),
                                  {date.at, date.at + date.length}, skip_one_blank(text, rest));
     }
   }
   if (year.found() && year.quote != kNone) {
-    return year_after_title(text, 0, year.quote, author_list_at(text, 0, year.quote));
+    return year_after_title(text, instructions, 0, year.quote, author_list_at(text, 0, year.quote));
   }
-  return year_first(text, 0, year);
+  return year_first(text, instructions, 0, year);
 }
 
 }  // namespace quillon

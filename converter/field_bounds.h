@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/instruction_set.h"
+
 namespace quillon {
 
 // Characters [first, last) of the reference's text.
@@ -38,7 +40,8 @@ struct FieldBounds {
   bool year_found = false;
 };
 
-FieldBounds find_field_bounds(std::string_view text);
+// `instructions`: the vector instructions the searches may use.
+FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions);
 
 // The length of a list label at the start of a reference (1. or 1) or [1],
 // of up to four digits that are not a year, with the blanks behind it), or 0.

@@ -28,8 +28,10 @@ enum class RunForm { kTitle, kRemainder };
 // 1-based; everything goes straight from the text to the database file.
 class RecordText {
  public:
-  RecordText(std::string_view reference, int field_limit, TextWriter& database)
+  RecordText(std::string_view reference, int field_limit, InstructionSet instructions,
+             TextWriter& database)
       : reference_(reference),
+        instructions_(instructions),
         text_(reference.data()),
         length_(static_cast<int>(reference.size())),
         limit_(field_limit),
@@ -38,7 +40,7 @@ class RecordText {
         look_end_(length_) {}
 
   void write() {
-    const FieldBounds bounds = find_field_bounds(reference_);
+    const FieldBounds bounds = find_field_bounds(reference_, instructions_);
     database_.put(kRecordQuote);
     write_span(bounds.author);
     database_.write(kFieldSeparator);
@@ -189,6 +191,7 @@ class RecordText {
   }
 
   const std::string_view reference_;
+  const InstructionSet instructions_;
   const char* const text_;
   const int length_;
   const int limit_;
@@ -199,8 +202,9 @@ class RecordText {
 
 }  // namespace
 
-void write_record(std::string_view reference, int field_limit, TextWriter& database) {
-  RecordText(reference.substr(0, kReferenceLength), field_limit, database).write();
+void write_record(std::string_view reference, int field_limit, InstructionSet instructions,
+                  TextWriter& database) {
+  RecordText(reference.substr(0, kReferenceLength), field_limit, instructions, database).write();
 }
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "console/instruction_set.h"
 #include "console/text_writer.h"
 #include "converter/reference_buffer.h"
 
@@ -11,6 +12,7 @@ namespace quillon {
 
 // Writes the record for the reference's text (its first 1020 characters)
 // with the edition's field limit (255 or 254), ending in CR LF.
-void write_record(std::string_view reference, int field_limit, TextWriter& database);
+void write_record(std::string_view reference, int field_limit, InstructionSet instructions,
+                  TextWriter& database);
 
 }  // namespace quillon

@@ -257,11 +257,11 @@ std::size_t closing_mark(std::string_view text, std::size_t at, std::size_t open
 }
 
 // The first full stop, ? or ! from `at` on, or the text's size.
-std::size_t next_sentence_mark(std::string_view text, std::size_t at) {
+std::size_t next_sentence_mark(std::string_view text, std::size_t at, InstructionSet instructions) {
   const char* const data = text.data();
   const std::size_t n = text.size();
 #if defined(__SSE2__)
-  for (; at + 16 <= n; at += 16) {
+  for (; instructions != InstructionSet::kPortable && at + 16 <= n; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.')),
                                                     _mm_cmpeq_epi8(chunk, _mm_set1_epi8('?'))),
@@ -371,7 +371,7 @@ bool is_abbreviation(std::string_view word) {
          std::end(kAbbreviations);
 }
 
-Sentence title_at(std::string_view text, std::size_t from) {
+Sentence title_at(std::string_view text, std::size_t from, InstructionSet instructions) {
   const std::size_t n = text.size();
   if (const std::size_t open = opening_mark_length(text, from); open != 0) {
     std::string_view close;
@@ -394,8 +394,8 @@ Sentence title_at(std::string_view text, std::size_t from) {
     }
   }
   Sentence title{from, n, n};
-  for (std::size_t at = next_sentence_mark(text, from); at < n;
-       at = next_sentence_mark(text, at + 1)) {
+  for (std::size_t at = next_sentence_mark(text, from, instructions); at < n;
+       at = next_sentence_mark(text, at + 1, instructions)) {
     const char c = text[at];
     // A quotation that ends the sentence keeps its punctuation and mark.
     if (const std::size_t mark = closing_mark_length(text, at + 1);

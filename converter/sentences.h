@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/instruction_set.h"
+
 namespace quillon {
 
 // A run of text [first, last) and where the text behind it goes on, past
@@ -22,7 +24,7 @@ struct Sentence {
 // (which stays in the title) or a full stop (which does not) before a blank
 // or the end of the text, but not the full stop of an initial or a known
 // abbreviation. Without a sentence end the title is all the rest.
-Sentence title_at(std::string_view text, std::size_t from);
+Sentence title_at(std::string_view text, std::size_t from, InstructionSet instructions);
 
 // The author list of a numbered style that begins at `from` and ends in
 // front of `bound` at the latest: at the first full stop that ends a

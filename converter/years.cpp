@@ -68,12 +68,12 @@ bool may_begin(char c) {
 }
 
 // The first position from `at` on that may begin one, or the text's size.
-std::size_t next_candidate(std::string_view text, std::size_t at) {
+std::size_t next_candidate(std::string_view text, std::size_t at, InstructionSet instructions) {
   const char* const data = text.data();
   const std::size_t n = text.size();
 #if defined(__SSE2__)
   // Sixteen characters at a time: most of an author list holds none.
-  for (; at + 16 <= n; at += 16) {
+  for (; instructions != InstructionSet::kPortable && at + 16 <= n; at += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
     const __m128i digits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('1')),
                                         _mm_cmpeq_epi8(chunk, _mm_set1_epi8('2')));
@@ -92,18 +92,18 @@ std::size_t next_candidate(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::size_t first_digit_year(std::string_view text, std::size_t from) {
-  for (std::size_t at = next_candidate(text, from); at < text.size();
-       at = next_candidate(text, at + 1)) {
+std::size_t first_digit_year(std::string_view text, std::size_t from, InstructionSet instructions) {
+  for (std::size_t at = next_candidate(text, from, instructions); at < text.size();
+       at = next_candidate(text, at + 1, instructions)) {
     if (is_year_at(text, at)) return at;
   }
   return std::string_view::npos;
 }
 
-FoundYear first_year(std::string_view text, std::size_t from) {
+FoundYear first_year(std::string_view text, std::size_t from, InstructionSet instructions) {
   FoundYear year;
-  for (std::size_t at = next_candidate(text, from); at < text.size();
-       at = next_candidate(text, at + 1)) {
+  for (std::size_t at = next_candidate(text, from, instructions); at < text.size();
+       at = next_candidate(text, at + 1, instructions)) {
     const char c = text[at];
     if (c == '1' || c == '2') {
       if (is_year_at(text, at)) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/instruction_set.h"
+
 namespace quillon {
 
 // Whether a year begins at `at`: 18, 19 or 20 and two more digits, with no
@@ -28,9 +30,9 @@ struct FoundYear {
 
 // The first year from `from` on: digits, or a missing date in brackets,
 // whichever comes first. One pass over the text in front of it.
-FoundYear first_year(std::string_view text, std::size_t from);
+FoundYear first_year(std::string_view text, std::size_t from, InstructionSet instructions);
 
 // The first year from `from` on, digits only.
-std::size_t first_digit_year(std::string_view text, std::size_t from);
+std::size_t first_digit_year(std::string_view text, std::size_t from, InstructionSet instructions);
 
 }  // namespace quillon

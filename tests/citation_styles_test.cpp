@@ -28,8 +28,10 @@ struct Row {
 void expect_records(const std::vector<Row>& rows) {
   for (int limit : {255, 254}) {
     for (const Row& row : rows) {
-      EXPECT_EQ(record_of(row.line, limit), row.record + "\r\n")
-          << limit << " [" << row.line << "]";
+      for (InstructionSet set : available_instruction_sets()) {
+        EXPECT_EQ(record_of(row.line, limit, set), row.record + "\r\n")
+            << limit << " set " << static_cast<int>(set) << " [" << row.line << "]";
+      }
       EXPECT_EQ(model_record(row.line, limit), row.record + "\r\n")
           << "model " << limit << " [" << row.line << "]";
     }
@@ -64,8 +66,12 @@ TEST(Years, OnlyFourDigitsThatStandAloneAreAYear) {
       {"20", 0, false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_year_at(c.text, c.at), c.year) << c.text;
-  EXPECT_EQ(first_digit_year("Alpha18, A. 1990, T", 0), 12u);
-  EXPECT_EQ(first_digit_year("no year 19 here", 0), std::string_view::npos);
+  for (InstructionSet set : available_instruction_sets()) {
+    EXPECT_EQ(first_digit_year("Alpha18, A. 1990, T", 0, set), 12u);
+    EXPECT_EQ(first_digit_year("no year 19 here", 0, set), std::string_view::npos);
+    // Past the first sixteen characters, where the vector search works.
+    EXPECT_EQ(first_digit_year("Velliner, Anna, Orsk, Karl (1990).", 0, set), 28u);
+  }
 }
 
 TEST(Years, MissingDatesInBrackets) {
@@ -77,8 +83,10 @@ TEST(Years, MissingDatesInBrackets) {
     EXPECT_EQ(missing_date_length(text, 0), 0u) << text;
   }
   // Only in front of the first digit year.
-  EXPECT_TRUE(first_year("A. (n.d.). T 1990.", 0).missing_date);
-  EXPECT_FALSE(first_year("A. 1990. T (n.d.).", 0).missing_date);
+  for (InstructionSet set : available_instruction_sets()) {
+    EXPECT_TRUE(first_year("A. (n.d.). T 1990.", 0, set).missing_date);
+    EXPECT_FALSE(first_year("A. 1990. T (n.d.).", 0, set).missing_date);
+  }
 }
 
 TEST(ListLabels, AtTheVeryStartOnly) {

@@ -171,7 +171,7 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
       MemoryFileSystem files;
       TextWriter database;
       database.create(files, "db");
-      write_record(c.text, limit, database);
+      write_record(c.text, limit, InstructionSet::kPortable, database);
       database.close();
       EXPECT_EQ(measure_first(files.contents("db")), c.lengths) << limit << " " << c.text;
     }

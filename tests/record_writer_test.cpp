@@ -537,7 +537,7 @@ void check_record(const std::string& text, const std::string& record) {
   }
   const std::string_view cut = std::string_view(text).substr(0, kReferenceLength);
   std::string source = non_blanks(cut.substr(list_label_length(cut)));
-  if (find_field_bounds(cut).end != TitleEnd::kSentence) {
+  if (find_field_bounds(cut, InstructionSet::kPortable).end != TitleEnd::kSentence) {
     EXPECT_TRUE(covers(written, source)) << record;
     // Only a colon inside YEAR's text makes CITATION repeat text; otherwise
     // nothing is written that the text does not hold, in its order.
@@ -675,9 +675,13 @@ TEST(RecordWriterModel, RandomTextsGiveTheRecordsOfThePlainRules) {
         "Orsk, K. 1990, ", "Ul 1987: ",           "Orsk, K. (1990). ",
         "Orsk, K. 1990. ", "12. Orsk K. Notes. ", "Orsk, K. \xE2\x80\x9CNotes."};
     if (pick(0, 1) == 0) text.insert(0, kFronts[pick(0, 5)]);
+    // Every instruction set the machine has gives the plain rules' record.
     for (int limit : kLimits) {
-      EXPECT_EQ(record_of(text, limit), model_record(text, limit))
-          << "limit " << limit << ", text [" << text << "]";
+      const std::string model = model_record(text, limit);
+      for (InstructionSet set : available_instruction_sets()) {
+        EXPECT_EQ(record_of(text, limit, set), model)
+            << "limit " << limit << ", set " << static_cast<int>(set) << ", text [" << text << "]";
+      }
     }
   }
 }

@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The styles drop punctuation, brackets and a list label, never a
     // letter or digit; a year behind the title also stays in CITATION.
-    if (find_field_bounds(loaded[i]).end == TitleEnd::kSentence) {
+    if (find_field_bounds(loaded[i], InstructionSet::kPortable).end == TitleEnd::kSentence) {
       const std::string words = word_characters(loaded[i].substr(list_label_length(loaded[i])));
       const std::string all =
           word_characters(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);

@@ -174,7 +174,8 @@ struct Model {
   // Title from position `from`, then CITATION; the sentence rule gives
   // 0-based bounds.
   void title_and_citation(int from) {
-    Sentence title = title_at(view(), static_cast<std::size_t>(from - 1));
+    Sentence title =
+        title_at(view(), static_cast<std::size_t>(from - 1), InstructionSet::kPortable);
     int first = static_cast<int>(title.first) + 1, last = static_cast<int>(title.last);
     if (run(first, last, false, last) == 0) out += "\",\" ";
     out += kSeparator;
@@ -322,7 +323,8 @@ struct Model {
       title_from = base + 1;
     }
     out += kSeparator;
-    Sentence title = title_at(view(), static_cast<std::size_t>(title_from - 1));
+    Sentence title =
+        title_at(view(), static_cast<std::size_t>(title_from - 1), InstructionSet::kPortable);
     int y = first_year(static_cast<int>(title.rest) + 1);
     while (y != 0 && (access_date(static_cast<int>(title.rest) + 1, y) || in_link(y)))
       y = first_year(y + 4);

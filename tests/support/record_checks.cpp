@@ -6,13 +6,25 @@
 
 namespace quillon {
 
-std::string record_of(std::string_view text, int limit) {
+std::string record_of(std::string_view text, int limit, InstructionSet instructions) {
   MemoryFileSystem files;
   TextWriter database;
   database.create(files, "DB");
-  write_record(text, limit, database);
+  write_record(text, limit, instructions, database);
   database.close();
   return files.contents("DB");
+}
+
+std::string record_of(std::string_view text, int limit) {
+  return record_of(text, limit, fastest_instruction_set());
+}
+
+std::vector<InstructionSet> available_instruction_sets() {
+  std::vector<InstructionSet> sets;
+  for (InstructionSet set : kInstructionSets) {
+    if (instruction_set_available(set)) sets.push_back(set);
+  }
+  return sets;
 }
 
 std::string word_characters(std::string_view text) {

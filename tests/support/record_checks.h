@@ -4,12 +4,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "console/instruction_set.h"
 
 namespace quillon {
 
 // The record that the writer makes of `text` (cut to the buffer's 1020
-// positions) in the edition with field limit `limit`, with its CR LF.
+// positions) in the edition with field limit `limit`, with its CR LF, its
+// searches made with `instructions` (by default the fastest this machine
+// has).
+std::string record_of(std::string_view text, int limit, InstructionSet instructions);
 std::string record_of(std::string_view text, int limit);
+
+// The instruction sets this build and machine can run.
+std::vector<InstructionSet> available_instruction_sets();
 
 // The letters, digits and other bytes of words in `text`: no ASCII
 // punctuation or blank, and no quotation mark “ ” ‘ ’.
