@@ -106,7 +106,7 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     for (std::int64_t number = 1; number <= state.count; ++number) {
       progress.update("writing record", number, state.count);
       std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
-      write_record(reference, field_limit, database);
+      write_record(reference, field_limit, state.instructions, database);
     }
     state.database.commit();
     state.references.close();
