@@ -1,6 +1,12 @@
 // A text file read from start to end in large blocks: the text ends at the
 // physical end or at the first Ctrl-Z, and nothing behind a Ctrl-Z is ever
 // read. A failed open, read or close is a run-time stop.
+//
+// A file the user names is read as today's editors save text: a UTF-8
+// byte-order mark at its start is passed over, and a file that begins with
+// a UTF-16 mark (FF FE little endian, FE FF big endian) is read as the
+// UTF-8 form of its text, so that every rule and count applies to UTF-8
+// bytes. The programs' own work file is read as it was written.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +15,15 @@
 #include <string_view>
 
 #include "console/file_system.h"
+#include "console/utf16_decoder.h"
 
 namespace quillon {
 
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+
+// Whose file is read: a user's may begin with a byte-order mark.
+enum class TextSource { kUserFile, kOwnFile };
 
 class TextBlocks {
  public:
@@ -22,7 +32,7 @@ class TextBlocks {
   TextBlocks& operator=(const TextBlocks&) = delete;
 
   // Opens an existing file by name.
-  void open(FileSystem& files, const std::string& name);
+  void open(FileSystem& files, const std::string& name, TextSource source = TextSource::kUserFile);
   void close();
 
   // Reads the next block into `buffer`, which holds kFileBlockSize bytes,
@@ -34,9 +44,26 @@ class TextBlocks {
   bool regular() const { return file_ && file_->regular(); }
 
  private:
+  enum class Encoding { kNotYetSeen, kBytes, kUtf16 };
+
+  // One read of the file; 0 at its end.
+  std::size_t read_file(char* into, std::size_t size);
+  // The first block: its start tells the encoding.
+  std::size_t read_first(char* buffer);
+  std::size_t read_utf16(char* buffer);
+
   std::unique_ptr<RawFile> file_;
   std::string name_;
+  TextSource source_ = TextSource::kUserFile;
+  Encoding encoding_ = Encoding::kNotYetSeen;
   bool exhausted_ = false;
+  // A UTF-16 file's bytes as read, from `raw_start_` to `raw_end_` not
+  // yet decoded; allocated once, for such a file only.
+  std::unique_ptr<char[]> raw_;
+  std::size_t raw_start_ = 0;
+  std::size_t raw_end_ = 0;
+  bool raw_ended_ = false;
+  Utf16Decoder decoder_{false};
 };
 
 }  // namespace quillon

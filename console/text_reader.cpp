@@ -20,8 +20,8 @@ std::unique_ptr<char[]> make_block_buffer() {
   return std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
 }
 
-void TextReader::open(FileSystem& files, const std::string& name) {
-  blocks_.open(files, name);
+void TextReader::open(FileSystem& files, const std::string& name, TextSource source) {
+  blocks_.open(files, name, source);
   if (!buffer_) buffer_ = make_block_buffer();
   position_ = length_ = line_end_ = 0;
   search_ = fastest_line_end_search();

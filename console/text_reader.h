@@ -43,7 +43,7 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens an existing file by name; a failure is a run-time stop.
-  void open(FileSystem& files, const std::string& name);
+  void open(FileSystem& files, const std::string& name, TextSource source = TextSource::kUserFile);
   void close();
 
   // At the end of text: nothing more, or a Ctrl-Z next.

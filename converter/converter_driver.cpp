@@ -139,7 +139,7 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   pause(console, 7, 21, "Press any key to continue");
 
   state.intermediate_out.close();
-  state.intermediate_in.open(files, kIntermediateName);
+  state.intermediate_in.open(files, kIntermediateName, TextSource::kOwnFile);
   console.clear_screen();
   for (std::int64_t number = 1; number <= state.count; ++number) {
     // Before the read: a read that fails leaves this reference's number on

@@ -1,0 +1,314 @@
+// Text as today's editors save it: UTF-8 with or without a byte-order mark,
+// and UTF-16 in either byte order, read as UTF-8; and the whole-character
+// rules the programs cut and erase by.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/memory_file_system.h"
+#include "console/run_error.h"
+#include "console/text_blocks.h"
+#include "console/text_reader.h"
+#include "console/utf8_text.h"
+#include "tests/support/fault_injecting_file_system.h"
+
+namespace quillon {
+namespace {
+
+// Plain encoders, code point by code point, to build the files from.
+std::string utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    auto byte = [&](char32_t bits) { out += static_cast<char>(static_cast<unsigned char>(bits)); };
+    if (c < 0x80) {
+      byte(c);
+    } else if (c < 0x800) {
+      byte(0xC0 + c / 64);
+      byte(0x80 + c % 64);
+    } else if (c < 0x10000) {
+      byte(0xE0 + c / 4096);
+      byte(0x80 + c / 64 % 64);
+      byte(0x80 + c % 64);
+    } else {
+      byte(0xF0 + c / 262144);
+      byte(0x80 + c / 4096 % 64);
+      byte(0x80 + c / 64 % 64);
+      byte(0x80 + c % 64);
+    }
+  }
+  return out;
+}
+
+// Code units as they are, so that a lone surrogate can be written too.
+std::string utf16_units(const std::u16string& units, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? high : low;
+    out += big_endian ? low : high;
+  }
+  return out;
+}
+
+std::string utf16(const std::u32string& text, bool big_endian) {
+  std::u16string units;
+  for (char32_t c : text) {
+    if (c < 0x10000) {
+      units += static_cast<char16_t>(c);
+    } else {
+      units += static_cast<char16_t>(0xD800 + (c - 0x10000) / 1024);
+      units += static_cast<char16_t>(0xDC00 + (c - 0x10000) % 1024);
+    }
+  }
+  return utf16_units(units, big_endian);
+}
+
+// All the text of a file, block by block, every read cut to `transfer`
+// bytes (0: whole blocks).
+std::string read_text(const std::string& contents, std::size_t transfer,
+                      TextSource source = TextSource::kUserFile) {
+  MemoryFileSystem memory;
+  memory.set_file("in", contents);
+  FaultInjectingFileSystem files(memory);
+  files.limit_transfers(transfer);
+  TextBlocks blocks;
+  blocks.open(files, "in", source);
+  auto buffer = std::make_unique<char[]>(kFileBlockSize);
+  std::string text;
+  for (std::string_view block; !(block = blocks.read(buffer.get())).empty();) {
+    EXPECT_LE(block.size(), kFileBlockSize);
+    text += block;
+  }
+  blocks.close();
+  return text;
+}
+
+const std::u32string kMixed =
+    U"M\u00fcller, A. 1990, Stra\u00dfe \u20ac \U0001D11E: \u00e9t\u00e9.\r\n";
+
+TEST(TextEncodings, EveryFormGivesTheUtf8Text) {
+  const std::string text = utf8(kMixed);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string text;
+  } cases[] = {
+      {"UTF-8", text, text},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, text},
+      {"UTF-16 little endian", utf16(kMixed, false), text},
+      {"UTF-16 big endian", utf16(kMixed, true), text},
+      // Only the first mark is one; a second is text.
+      {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + text},
+      {"UTF-16 with a mark in its text", utf16(U"\uFEFFa", false),
+       "\xEF\xBB\xBF"
+       "a"},
+      {"a mark alone", "\xEF\xBB\xBF", ""},
+      {"a UTF-16 mark alone", "\xFF\xFE", ""},
+      // Where the mark is not whole, or not at the start, nothing is passed over.
+      {"two bytes of a mark", "\xEF\xBB", "\xEF\xBB"},
+      {"a mark behind a blank",
+       " \xEF\xBB\xBF"
+       "a",
+       " \xEF\xBB\xBF"
+       "a"},
+      {"a single FF", "\xFF", "\xFF"},
+      {"FE FE",
+       "\xFE\xFE"
+       "a",
+       "\xFE\xFE"
+       "a"},
+      // A surrogate without its partner, and an odd byte at the end, are U+FFFD.
+      {"lone high surrogate inside",
+       utf16_units(u"a\xD800"
+                   "b",
+                   false),
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"lone high surrogate at the end", utf16_units(u"a\xDBFF", true), "a\xEF\xBF\xBD"},
+      {"lone low surrogate",
+       utf16_units(u"\xDC00"
+                   "a",
+                   false),
+       "\xEF\xBF\xBD"
+       "a"},
+      {"two high surrogates, then a pair", utf16_units(u"\xD800\xD834\xDD1E", false),
+       "\xEF\xBF\xBD\xF0\x9D\x84\x9E"},
+      {"an odd byte at the end", utf16(U"ab", false) + "c", "ab\xEF\xBF\xBD"},
+      // The end of text is the character Ctrl-Z, not a byte 1A of another one.
+      {"UTF-16 Ctrl-Z",
+       utf16(U"a\u001a"
+             "b",
+             false),
+       "a"},
+      {"a 1A byte in a UTF-16 character",
+       utf16(U"\u1a1a"
+             "b",
+             true),
+       "\xE1\xA8\x9A"
+       "b"},
+      {"Ctrl-Z right behind the mark",
+       "\xEF\xBB\xBF\x1a"
+       "b",
+       ""},
+      // The line ends are characters of the text like any other.
+      {"UTF-16 line ends", utf16(U"a\r\nb\nc\r", true), "a\r\nb\nc\r"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t transfer : {0u, 1u, 2u, 3u, 5u}) {
+      EXPECT_EQ(read_text(c.file, transfer), c.text) << c.name << ", reads of " << transfer;
+    }
+  }
+}
+
+TEST(TextEncodings, TheWorkFileIsReadAsWritten) {
+  for (const std::string& file : {std::string("\xEF\xBB\xBF"
+                                              "a"),
+                                  utf16(U"a", false)}) {
+    EXPECT_EQ(read_text(file, 0, TextSource::kOwnFile), file);
+  }
+}
+
+TEST(TextEncodings, LargeUtf16FilesAcrossBlocks) {
+  // Long enough for many blocks; ASCII runs (taken eight units at a time)
+  // broken by characters of every length, so that blocks fill up with
+  // characters of one, two, three and four bytes and their edges fall
+  // between the halves of a pair.
+  std::u32string text;
+  for (int i = 0; text.size() < 200000; ++i) {
+    text += std::u32string(static_cast<std::size_t>(i % 23), U'a' + static_cast<char32_t>(i % 26));
+    const char32_t others[] = {U'\u00e9', U'\u20ac', U'\U0001F600', U'\u4e2d', U'\r', U'\n'};
+    text += others[i % 6];
+    if (i % 1000 == 0) text += std::u32string(3000, U'\u4e2d');  // three bytes each: a full block
+  }
+  const std::string expected = utf8(text);
+  for (bool big_endian : {false, true}) {
+    for (std::size_t transfer : {0u, 7u, 4099u}) {
+      EXPECT_TRUE(read_text(utf16(text, big_endian), transfer) == expected)
+          << (big_endian ? "big" : "little") << " endian, reads of " << transfer;
+    }
+  }
+}
+
+TEST(TextEncodings, LinesOfAUtf16FileThroughTheReader) {
+  MemoryFileSystem files;
+  files.set_file("in", utf16(U"\u00e9a\r\n\tb\U0001D11E\nc", false));
+  TextReader reader;
+  reader.open(files, "in");
+  std::vector<std::string> lines;
+  while (!reader.at_end()) {
+    std::string line;
+    reader.take_rest_of_line([&](std::string_view piece) { line += piece; });
+    lines.push_back(line);
+  }
+  reader.close();
+  EXPECT_EQ(lines, (std::vector<std::string>{"\xC3\xA9"
+                                             "a",
+                                             "\tb\xF0\x9D\x84\x9E", "c"}));
+}
+
+TEST(TextEncodings, AFailedReadInAUtf16FileIsARunTimeStop) {
+  MemoryFileSystem memory;
+  memory.set_file("in", utf16(std::u32string(100000, U'a'), false));
+  for (std::uint64_t failing : {2u, 3u, 4u}) {  // the open is operation 1
+    FaultInjectingFileSystem files(memory);
+    files.fail_operation(failing, EIO);
+    TextBlocks blocks;
+    blocks.open(files, "in");
+    auto buffer = std::make_unique<char[]>(kFileBlockSize);
+    EXPECT_THROW(
+        {
+          while (!blocks.read(buffer.get()).empty()) {
+          }
+        },
+        RunError)
+        << failing;
+    // Nothing more is read after it.
+    EXPECT_TRUE(blocks.read(buffer.get()).empty());
+  }
+}
+
+TEST(Utf8Text, CharacterLengths) {
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},
+      {"a", 1},
+      {"\x7f", 1},
+      {"\xC3\xA9", 2},
+      {"\xC3\xA9x", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9D\x84\x9E", 4},
+      {"\xF4\x8F\xBF\xBF", 4},  // U+10FFFF
+      // Cut short, or not UTF-8 at all.
+      {"\xC3", 0},
+      {"\xE2\x82", 0},
+      {"\xF0\x9D\x84", 0},
+      {"\xA9", 0},       // a continuation byte alone
+      {"\xC3x", 0},      // no continuation byte
+      {"\xE9t\xE9", 0},  // Latin-1 text
+      // Overlong forms, surrogates and code points past U+10FFFF.
+      {"\xC0\x80", 0},
+      {"\xC1\xBF", 0},
+      {"\xE0\x9F\xBF", 0},
+      {"\xE0\xA0\x80", 3},
+      {"\xED\xA0\x80", 0},
+      {"\xED\x9F\xBF", 3},
+      {"\xF0\x8F\xBF\xBF", 0},
+      {"\xF4\x90\x80\x80", 0},
+      {"\xF5\x80\x80\x80", 0},
+      {"\xFF", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8_character_length(c.text), c.length) << c.text;
+}
+
+TEST(Utf8Text, CutsAndLastCharacters) {
+  struct Cut {
+    std::string_view text;
+    std::size_t limit;
+    std::size_t cut;
+  } cuts[] = {
+      {"abc", 5, 3},
+      {"abcdef", 4, 4},
+      {"ab\xC3\xA9", 3, 2},  // inside é: in front of it
+      {"ab\xC3\xA9", 4, 4},
+      {"ab\xC3\xA9x", 4, 4},
+      {"a\xE2\x82\xAC", 2, 1},
+      {"a\xE2\x82\xAC", 3, 1},
+      {"a\xF0\x9D\x84\x9E", 4, 1},
+      {"a\xF0\x9D\x84\x9E", 2, 1},
+      {"\xC3\xA9", 1, 0},
+      // Bytes that make no whole character are cut where the count falls.
+      {"ab\xC3x", 3, 3},
+      {"ab\xE9t\xE9", 3, 3},
+      {"a\xE2\x82", 2, 2},   // the text ends inside the character
+      {"ab\xA9\xA9", 3, 3},  // continuation bytes alone
+      {"\xED\xA0\x80", 2, 2},
+  };
+  for (const Cut& c : cuts) {
+    EXPECT_EQ(whole_character_cut(c.text, c.limit), c.cut) << c.text << " at " << c.limit;
+  }
+  struct Last {
+    std::string_view text;
+    std::size_t length;
+  } lasts[] = {
+      {"", 0},
+      {"a", 1},
+      {"x\xC3\xA9", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9D\x84\x9E", 4},
+      {"a\xE9", 1},
+      {"\xC3\xA9\xA9", 1},
+      {"\xE2\x82", 1},
+      {"\xED\xA0\x80", 1},
+  };
+  for (const Last& c : lasts) EXPECT_EQ(last_character_length(c.text), c.length) << c.text;
+}
+
+}  // namespace
+}  // namespace quillon
