@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/utf8_text.h"
+
 #if defined(__SSE2__)
 #define QUILLON_SSE2 1
 #include <emmintrin.h>
@@ -73,9 +75,13 @@ class FieldSplitter {
     } else {
       write_remainder();
     }
+    end_field();
     database_.put(kRecordQuote);
     database_.line_end();
   }
+
+  bool over_limit() const { return over_limit_; }
+  bool year_found() const { return year_found_; }
 
  private:
   char at(int p) const { return text_[p - 1]; }
@@ -152,6 +158,7 @@ class FieldSplitter {
   // Text without a quote is copied whole.
   void write_span(int first, int last) {
     if (last < first) return;
+    field_ += last - first + 1;
     const char* from = text_ + (first - 1);
     const char* const end = text_ + last;
     while (has_quote_) {
@@ -165,6 +172,7 @@ class FieldSplitter {
     database_.write(std::string_view(from, static_cast<std::size_t>(end - from)));
   }
   void put_text(char c) {
+    ++field_;
     database_.put(c);
     if (c == '"') database_.put('"');
   }
@@ -180,7 +188,7 @@ class FieldSplitter {
       --last;
     }
     write_span(1, last);
-    database_.write(kFieldSeparator);
+    separate(kFieldSeparator);
     author_done_ = true;
     marker_ = marker;
   }
@@ -218,7 +226,7 @@ class FieldSplitter {
       write_span(marker, at(length_) == ' ' ? length_ - 1 : length_);
       title_start_ = length_ + 1;
     }
-    database_.write(kFieldSeparator);
+    separate(kFieldSeparator);
     year_found_ = true;
   }
 
@@ -227,8 +235,8 @@ class FieldSplitter {
   // at the start, or at the marker whose author end was written.
   void close_missing_year() {
     if (year_found_) return;
-    if (!author_done_) database_.write(kFieldSeparator);
-    database_.write(kFieldSeparator);
+    if (!author_done_) separate(kFieldSeparator);
+    separate(kFieldSeparator);
     title_start_ = author_done_ ? marker_ : 1;
   }
 
@@ -236,8 +244,8 @@ class FieldSplitter {
     colon_found_ = true;
     close_missing_year();
     int breaks = write_run(title_start_, p - 1, RunForm::kTitle);
-    if (breaks == 0) database_.write(kSeparatorWithBlank);
-    database_.write(kFieldSeparator);
+    if (breaks == 0) separate(kSeparatorWithBlank);
+    separate(kFieldSeparator);
     // One blank behind the colon separates; any other character is text.
     citation_start_ = (p < length_ && at(p + 1) == ' ') ? p + 2 : p + 1;
   }
@@ -256,9 +264,9 @@ class FieldSplitter {
     close_missing_year();
     int breaks = write_run(title_start_, length_, RunForm::kRemainder);
     if (breaks == 0) {
-      database_.write(kDoubleSeparatorWithBlank);
+      separate(kDoubleSeparatorWithBlank);
     } else if (breaks == 1) {
-      database_.write(kSeparatorWithBlank);
+      separate(kSeparatorWithBlank);
     }
   }
 
@@ -303,8 +311,7 @@ class FieldSplitter {
       ++count;
       char c = at(position);
       if (c == ' ' && count + look_ahead(position) > window_end) {
-        database_.write(kFieldSeparator);
-        database_.put(' ');
+        separate(kSeparatorWithBlank);
         ++breaks;
         if (form == RunForm::kRemainder) count = 0;
       } else if (!(form == RunForm::kRemainder && position == length_ && c == ' ')) {
@@ -314,6 +321,15 @@ class FieldSplitter {
     }
     return breaks;
   }
+
+  // Closes the field under way and opens the next, which is one blank
+  // when the separator ends in one.
+  void separate(std::string_view separator) {
+    end_field();
+    database_.write(separator);
+    field_ = separator.back() == ' ' ? 1 : 0;
+  }
+  void end_field() { over_limit_ = over_limit_ || field_ > limit_; }
 
   const char* const text_;
   const int length_;
@@ -328,12 +344,18 @@ class FieldSplitter {
   int title_start_ = 1;
   int year_colon_ = 0;  // the first colon from the year's end on, or n + 1
   int citation_start_ = 1;
+  // Characters of the reference in the field under way.
+  int field_ = 0;
+  bool over_limit_ = false;
 };
 
 }  // namespace
 
-void write_record(std::string_view reference, int field_limit, TextWriter& database) {
-  FieldSplitter(reference.substr(0, kReferenceLength), field_limit, database).write();
+RecordFacts write_record(std::string_view reference, int field_limit, TextWriter& database) {
+  FieldSplitter splitter(reference.substr(0, whole_character_cut(reference, kReferenceLength)),
+                         field_limit, database);
+  splitter.write();
+  return {reference.size() > kReferenceLength, splitter.over_limit(), !splitter.year_found()};
 }
 
 }  // namespace quillon

@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // end load an empty reference each.
   std::vector<std::string_view> loaded;
   for (std::string_view line : work_lines) {
-    if (!line.empty()) loaded.push_back(line.substr(0, kReferenceLength));
+    if (!line.empty()) loaded.push_back(line);
   }
   if (count == 0) loaded.clear();
   while (static_cast<std::int64_t>(loaded.size()) < count) loaded.emplace_back();

@@ -9,11 +9,43 @@ namespace {
 constexpr int kBuffer = 1020;
 const std::string kSeparator = "\",\"";
 
+// The length of the well-formed UTF-8 character at text[at], by its code
+// point: the shortest form of one that is no surrogate and not past
+// U+10FFFF. 1 for an ASCII byte, 0 for a byte that begins none.
+std::size_t character_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned first = byte(at);
+  if (first < 0x80) return 1;
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  unsigned long code = first & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at + i) & 0x3Fu);
+  }
+  const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// How many bytes of the text fill the buffer: character by character from
+// the start, up to the last one that ends within the 1020 positions.
+int buffered_length(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = std::max<std::size_t>(1, character_at(text, at));
+    if (at + length > kBuffer) break;
+    at += length;
+  }
+  return static_cast<int>(at);
+}
+
 struct Model {
   std::string text;  // the buffer: the text, then blanks to position 1020
   int n;
   int limit;
   std::string out = "\"";
+  bool year_taken = false;
 
   char at(int p) const { return text[static_cast<std::size_t>(p - 1)]; }
   void put(char c) {
@@ -94,6 +126,7 @@ struct Model {
     }
     // Without a year the empty fields are closed, and the rest starts at
     // the marker that ended AUTHOR, or at position 1.
+    year_taken = year_found;
     if (!year_found) {
       if (!author_done) out += kSeparator;
       out += kSeparator;
@@ -118,11 +151,15 @@ struct Model {
 
 }  // namespace
 
-std::string model_record(std::string_view text, int field_limit) {
-  Model model{std::string(kBuffer, ' '),
-              static_cast<int>(std::min<std::size_t>(text.size(), kBuffer)), field_limit};
+ModelSplit model_split(std::string_view text, int field_limit) {
+  Model model{std::string(kBuffer, ' '), buffered_length(text), field_limit};
   std::copy_n(text.begin(), model.n, model.text.begin());
-  return model.record();
+  std::string record = model.record();
+  return {record, model.year_taken};
+}
+
+std::string model_record(std::string_view text, int field_limit) {
+  return model_split(text, field_limit).record;
 }
 
 }  // namespace quillon
