@@ -1,5 +1,6 @@
 #include "converter/paragraph_reader.h"
 
+#include <cctype>
 #include <string_view>
 
 #include "console/dialogue.h"
@@ -37,15 +38,30 @@ LineStart pass_leading_space(TextReader& references) {
   }
 }
 
+// A letter or a digit; a byte of a character beyond ASCII (a letter with an
+// accent, in UTF-8 or in an old code page) is taken as a letter.
+bool is_letter_or_digit(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || std::isalnum(byte) != 0;
+}
+
 // Copies the rest of the line to the intermediate file as it comes, adds one
-// blank unless the line ends in one, and passes over the line end.
-void copy_line_text(TextReader& references, TextWriter& intermediate) {
+// blank unless the line ends in one, and passes over the line end. A line
+// that ends in a hyphen right after a letter or a digit ends a word broken
+// there (`Ground-` / `water`): its blank is held back, for the caller to
+// write unless the next line goes on with the same reference. Returns
+// whether it was.
+bool copy_line_text(TextReader& references, TextWriter& intermediate) {
   char last = ' ';
+  char before_last = ' ';
   references.take_rest_of_line([&](std::string_view piece) {
     intermediate.write(piece);
+    before_last = piece.size() >= 2 ? piece[piece.size() - 2] : last;
     last = piece.back();
   });
+  if (last == '-' && is_letter_or_digit(before_last)) return true;
   if (last != ' ') intermediate.put(' ');
+  return false;
 }
 
 }  // namespace
@@ -55,6 +71,7 @@ std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& refere
   std::int64_t count = 0;
   bool first_reference = true;
   bool gap = true;  // Flush left: an empty line came before this one
+  bool held_blank = false;
   console.clear_screen();
   while (!references.at_end()) {
     const LineStart line = pass_leading_space(references);
@@ -77,6 +94,7 @@ std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& refere
         break;
     }
     if (starts) {
+      if (held_blank) intermediate.put(' ');
       gap = false;
       if (first_reference) {
         first_reference = false;
@@ -86,8 +104,9 @@ std::int64_t read_paragraphs(Layout layout, Console& console, TextReader& refere
       ++count;
       show_progress(console, kReadingProgress, count);
     }
-    copy_line_text(references, intermediate);
+    held_blank = copy_line_text(references, intermediate);
   }
+  if (held_blank) intermediate.put(' ');
   if (count == 0) {
     console.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");
     console.write_number(count);
