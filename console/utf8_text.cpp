@@ -1,39 +1,65 @@
 #include "console/utf8_text.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 namespace {
 
-bool in(unsigned char byte, unsigned low, unsigned high) { return byte >= low && byte <= high; }
+bool in(char c, unsigned low, unsigned high) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= low && byte <= high;
+}
+
+// The length of a well-formed character that begins with `first`, 0 for
+// none, and the range its second byte must lie in: this rules out overlong
+// forms, the surrogates and code points past U+10FFFF.
+std::size_t length_from(char first, unsigned& low, unsigned& high) {
+  low = 0x80;
+  high = 0xBF;
+  if (in(first, 0x00, 0x7F)) return 1;
+  if (in(first, 0xC2, 0xDF)) return 2;
+  if (in(first, 0xE0, 0xEF)) {
+    if (first == '\xE0') low = 0xA0;
+    if (first == '\xED') high = 0x9F;
+    return 3;
+  }
+  if (in(first, 0xF0, 0xF4)) {
+    if (first == '\xF0') low = 0x90;
+    if (first == '\xF4') high = 0x8F;
+    return 4;
+  }
+  return 0;
+}
+
+// Whether the bytes of `text` that are there, at most `length`, may be
+// those of a character of that length.
+bool bytes_fit(std::string_view text, std::size_t length, unsigned low, unsigned high) {
+  const std::size_t present = std::min(text.size(), length);
+  if (present >= 2 && !in(text[1], low, high)) return false;
+  for (std::size_t i = 2; i < present; ++i) {
+    if (!in(text[i], 0x80, 0xBF)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::size_t utf8_character_length(std::string_view text) {
   if (text.empty()) return 0;
-  const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x80) return 1;
-  // The second byte's range depends on the first: this rules out overlong
-  // forms, the surrogates and code points past U+10FFFF.
-  std::size_t length = 0;
-  unsigned low = 0x80;
-  unsigned high = 0xBF;
-  if (in(first, 0xC2, 0xDF)) {
-    length = 2;
-  } else if (in(first, 0xE0, 0xEF)) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (in(first, 0xF0, 0xF4)) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || !in(static_cast<unsigned char>(text[1]), low, high)) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!in(static_cast<unsigned char>(text[i]), 0x80, 0xBF)) return 0;
-  }
+  unsigned low = 0;
+  unsigned high = 0;
+  const std::size_t length = length_from(text[0], low, high);
+  if (length == 0 || text.size() < length || !bytes_fit(text, length, low, high)) return 0;
+  return length;
+}
+
+std::size_t utf8_unfinished_length(std::string_view text) {
+  if (text.empty()) return 0;
+  unsigned low = 0;
+  unsigned high = 0;
+  const std::size_t length = length_from(text[0], low, high);
+  if (length < 2 || text.size() >= length || !bytes_fit(text, length, low, high)) return 0;
   return length;
 }
 
@@ -45,13 +71,6 @@ std::size_t whole_character_cut(std::string_view text, std::size_t limit) {
     if (utf8_character_length(text.substr(limit - back)) > back) return limit - back;
   }
   return limit;
-}
-
-std::size_t last_character_length(std::string_view text) {
-  for (std::size_t length = 2; length <= kLongestUtf8Character && length <= text.size(); ++length) {
-    if (utf8_character_length(text.substr(text.size() - length)) == length) return length;
-  }
-  return text.empty() ? 0 : 1;
 }
 
 std::size_t encode_utf8(char32_t code_point, char* out) {

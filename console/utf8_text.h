@@ -21,9 +21,10 @@ std::size_t utf8_character_length(std::string_view text);
 // A text of at most `limit` bytes is not cut.
 std::size_t whole_character_cut(std::string_view text, std::size_t limit);
 
-// The number of bytes of the last character of `text`: its well-formed
-// character of two to four bytes, else its last byte alone; 0 when empty.
-std::size_t last_character_length(std::string_view text);
+// The number of bytes of the character that `text` is the start of, when
+// its bytes so far could be those of a well-formed character of two to
+// four bytes and fewer than all; else 0.
+std::size_t utf8_unfinished_length(std::string_view text);
 
 // Writes the UTF-8 form of `code_point` (below 0x110000, no surrogate) into
 // `out`, which holds four bytes; returns its length.

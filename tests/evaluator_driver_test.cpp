@@ -28,9 +28,9 @@ class TranscriptScreen : public MemoryScreen {
   std::string transcript;
 
  protected:
-  void draw(char c) override {
-    transcript += c;
-    MemoryScreen::draw(c);
+  void draw(const ScreenCell& cell) override {
+    transcript += cell.text();
+    MemoryScreen::draw(cell);
   }
   void newline(bool scrolled) override {
     transcript += '\n';

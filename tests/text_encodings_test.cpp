@@ -267,7 +267,7 @@ TEST(Utf8Text, CharacterLengths) {
   for (const Case& c : cases) EXPECT_EQ(utf8_character_length(c.text), c.length) << c.text;
 }
 
-TEST(Utf8Text, CutsAndLastCharacters) {
+TEST(Utf8Text, CutsAndUnfinishedCharacters) {
   struct Cut {
     std::string_view text;
     std::size_t limit;
@@ -293,21 +293,18 @@ TEST(Utf8Text, CutsAndLastCharacters) {
   for (const Cut& c : cuts) {
     EXPECT_EQ(whole_character_cut(c.text, c.limit), c.cut) << c.text << " at " << c.limit;
   }
-  struct Last {
+  struct Unfinished {
     std::string_view text;
     std::size_t length;
-  } lasts[] = {
-      {"", 0},
-      {"a", 1},
-      {"x\xC3\xA9", 2},
-      {"\xE2\x82\xAC", 3},
-      {"\xF0\x9D\x84\x9E", 4},
-      {"a\xE9", 1},
-      {"\xC3\xA9\xA9", 1},
-      {"\xE2\x82", 1},
-      {"\xED\xA0\x80", 1},
+  } unfinished[] = {
+      {"", 0},         {"a", 0},        {"\xC3", 2},         {"\xC3\xA9", 0},
+      {"\xE2", 3},     {"\xE2\x82", 3}, {"\xF0\x9D\x84", 4}, {"\xE0\x80", 0},
+      {"\xED\xA0", 0}, {"\xF4\x90", 0}, {"\xA9", 0},         {"\xC3x", 0},
+      {"\xFF", 0},     {"\xC0", 0},
   };
-  for (const Last& c : lasts) EXPECT_EQ(last_character_length(c.text), c.length) << c.text;
+  for (const Unfinished& c : unfinished) {
+    EXPECT_EQ(utf8_unfinished_length(c.text), c.length) << c.text;
+  }
 }
 
 }  // namespace
