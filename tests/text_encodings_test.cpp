@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,57 +16,17 @@
 #include "console/text_reader.h"
 #include "console/utf8_text.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/text_forms.h"
 
 namespace quillon {
 namespace {
 
-// Plain encoders, code point by code point, to build the files from.
-std::string utf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    auto byte = [&](char32_t bits) { out += static_cast<char>(static_cast<unsigned char>(bits)); };
-    if (c < 0x80) {
-      byte(c);
-    } else if (c < 0x800) {
-      byte(0xC0 + c / 64);
-      byte(0x80 + c % 64);
-    } else if (c < 0x10000) {
-      byte(0xE0 + c / 4096);
-      byte(0x80 + c / 64 % 64);
-      byte(0x80 + c % 64);
-    } else {
-      byte(0xF0 + c / 262144);
-      byte(0x80 + c / 4096 % 64);
-      byte(0x80 + c / 64 % 64);
-      byte(0x80 + c % 64);
-    }
-  }
-  return out;
-}
-
-// Code units as they are, so that a lone surrogate can be written too.
-std::string utf16_units(const std::u16string& units, bool big_endian) {
-  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-  }
-  return out;
-}
-
+std::string utf8(const std::u32string& text) { return utf8_of(text); }
 std::string utf16(const std::u32string& text, bool big_endian) {
-  std::u16string units;
-  for (char32_t c : text) {
-    if (c < 0x10000) {
-      units += static_cast<char16_t>(c);
-    } else {
-      units += static_cast<char16_t>(0xD800 + (c - 0x10000) / 1024);
-      units += static_cast<char16_t>(0xDC00 + (c - 0x10000) % 1024);
-    }
-  }
-  return utf16_units(units, big_endian);
+  return utf16_file(text, big_endian);
+}
+std::string utf16_units(const std::u16string& units, bool big_endian) {
+  return utf16_file_of_units(units, big_endian);
 }
 
 // All the text of a file, block by block, every read cut to `transfer`
@@ -190,6 +151,28 @@ TEST(TextEncodings, LargeUtf16FilesAcrossBlocks) {
     for (std::size_t transfer : {0u, 7u, 4099u}) {
       EXPECT_TRUE(read_text(utf16(text, big_endian), transfer) == expected)
           << (big_endian ? "big" : "little") << " endian, reads of " << transfer;
+    }
+  }
+}
+
+TEST(TextEncodings, RandomUtf16BytesReadAsTheirCodePoints) {
+  // Bytes of every kind behind the mark: pairs, lone surrogates of both
+  // halves, an odd byte at the end; read whole and in small reads.
+  std::mt19937 random(16);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const std::size_t size = random() % 200;
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned pick = random() % 8;
+      bytes += static_cast<char>(pick < 2 ? 0xD8 + random() % 8 : pick < 4 ? 'a' : random() % 256);
+    }
+    for (bool big_endian : {false, true}) {
+      const std::string file = (big_endian ? "\xFE\xFF" : "\xFF\xFE") + bytes;
+      const std::string expected = utf8_of_utf16_bytes(bytes, big_endian);
+      const std::size_t end = expected.find('\x1a');  // the end of text
+      for (std::size_t transfer : {0u, 1u, 3u}) {
+        EXPECT_EQ(read_text(file, transfer), expected.substr(0, end)) << round;
+      }
     }
   }
 }
