@@ -16,7 +16,11 @@
 //   first record with it.
 // The run is made twice: with whole reads, and with every read cut to a few
 // bytes (1 to 61, from the input's length), so that the edges of the blocks,
-// which the evaluator measures on several threads, fall anywhere.
+// which the evaluator measures on several threads, fall anywhere. Then the
+// same bytes behind a UTF-8 mark must give the same MAX.DAT (unless they
+// begin with a mark of their own), and the bytes as the code units of a
+// UTF-16 file (the byte order from the input's length) the MAX.DAT of
+// their text in UTF-8, read in cut reads too.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +34,7 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/pause_watching_keyboard.h"
+#include "tests/support/text_forms.h"
 
 namespace {
 
@@ -113,23 +118,43 @@ std::string report(const std::string& name, const Model& model) {
 
 }  // namespace
 
+// A whole evaluator run on `database`, its reads cut to `transfer` bytes
+// (0: whole blocks), which must count and report as the model does.
+void check_run(const std::string& database, const Model& model, std::size_t transfer) {
+  using namespace quillon;
+  MemoryFileSystem memory;
+  memory.set_file("db.dat", database);
+  FaultInjectingFileSystem files(memory);
+  files.limit_transfers(transfer);
+  MemoryScreen screen;
+  PauseWatchingKeyboard keys(screen, "db.dat\rx");
+  Console console(screen, keys);
+  FUZZ_CHECK(run_evaluator(console, files) == 0);
+  FUZZ_CHECK(memory.contents("db.dat") == database);
+  FUZZ_CHECK(keys.shown().size() == 1);
+  FUZZ_CHECK(keys.shown().front() == model.records);
+  FUZZ_CHECK(memory.contents("MAX.DAT") == report("db.dat", model));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillon;
   const std::string database(reinterpret_cast<const char*>(data), size);
-  const Model model = evaluate(database);
-  for (std::size_t transfer : {std::size_t{0}, 1 + size % 61}) {
-    MemoryFileSystem memory;
-    memory.set_file("db.dat", database);
-    FaultInjectingFileSystem files(memory);
-    files.limit_transfers(transfer);
-    MemoryScreen screen;
-    PauseWatchingKeyboard keys(screen, "db.dat\rx");
-    Console console(screen, keys);
-    FUZZ_CHECK(run_evaluator(console, files) == 0);
-    FUZZ_CHECK(memory.contents("db.dat") == database);
-    FUZZ_CHECK(keys.shown().size() == 1);
-    FUZZ_CHECK(keys.shown().front() == model.records);
-    FUZZ_CHECK(memory.contents("MAX.DAT") == report("db.dat", model));
+  const std::size_t cut = 1 + size % 61;
+  std::string_view text = database;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const bool marked = text.size() < database.size() || database.starts_with("\xFF\xFE") ||
+                      database.starts_with("\xFE\xFF");
+  if (!marked) {
+    const Model model = evaluate(text);
+    for (std::size_t transfer : {std::size_t{0}, cut}) check_run(database, model, transfer);
+    check_run("\xEF\xBB\xBF" + database, model, 0);
+  } else if (text.size() < database.size()) {
+    check_run(database, evaluate(text), cut);
   }
+  const bool big_endian = size % 2 == 1;
+  const std::string utf16 = (big_endian ? "\xFE\xFF" : "\xFF\xFE") + database;
+  const std::string decoded = utf8_of_utf16_bytes(database, big_endian);
+  FUZZ_CHECK(is_valid_utf8(decoded));
+  check_run(utf16, evaluate(decoded), cut);
   return 0;
 }
