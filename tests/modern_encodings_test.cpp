@@ -176,6 +176,36 @@ TEST(ModernEncodings, EveryFileKindLayoutAndEdition) {
   }
 }
 
+// A text holding a quote, a comma and a quote, written with its quotes
+// doubled, measures as the text it is, through both programs.
+TEST(ModernEncodings, TheEvaluatorMeasuresTheTextTheConverterWrote) {
+  ScratchDirectory directory;
+  const std::u32string file =
+      U"Velliner, A. 1990, The \",\" sign: Notes \"4\".\r\n"
+      U"M\u00fcller, B. 1991, \u00c9t\u00e9s \"x\",\"y\": \"J\" \",\" 12.\r\n";
+  for (const char* edition : {"quillon255", "quillon254"}) {
+    for (const FileKind& kind : kKinds) {
+      SCOPED_TRACE(std::string(edition) + ", " + kind.name);
+      const Conversion run = convert(directory, kind.form(file), '1', edition);
+      ASSERT_EQ(run.result.end, ProcessEnd::exited(0)) << run.result.errors;
+      EXPECT_EQ(records_of(run.database)[0],
+                R"("Velliner, A.","1990","The "","" sign"," ","Notes ""4"".")");
+      const ProcessResult evaluated =
+          run_piped({program("yardlo")}, directory.path(), "OUT.DAT\rx");
+      ASSERT_EQ(evaluated.end, ProcessEnd::exited(0)) << evaluated.errors;
+      const std::string report = directory.read("MAX.DAT").value_or("");
+      // Étés "x","y" is 14 bytes, "J" "," 12. is 11.
+      for (const char* line : {"Longest AUTHOR is 12 characters  (Ref # 1)",
+                               "Longest YEAR is  4 characters  (Ref # 1)",
+                               "Longest TITLE1 (first title field) is 14 characters  (Ref # 2)",
+                               "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)",
+                               "Longest CITATION is 11 characters  (Ref # 2)"}) {
+        EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+      }
+    }
+  }
+}
+
 // MAX.DAT of a database file in each form, and the lengths in it.
 TEST(ModernEncodings, TheEvaluatorReadsEveryFileKind) {
   ScratchDirectory directory;

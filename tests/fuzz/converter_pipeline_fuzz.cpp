@@ -27,9 +27,9 @@
 //   cut at 1020 characters, have a field longer than the limit, have no
 //   year, and the first of each;
 // - the evaluator, measuring that record, finds the lengths of those fields
-//   counted in text characters (unless the written record holds the three
-//   characters of a separator elsewhere than between its fields, or is
-//   longer than the evaluator reads, below).
+//   counted in text characters (unless the record is longer than the
+//   evaluator reads, below): a field that is a comma alone, or a text that
+//   holds a quote, a comma and a quote, measures as it is.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -136,17 +136,6 @@ std::vector<std::string> split_fields(std::string_view record) {
     }
   }
   return fields;
-}
-
-// Where the three characters of a separator stand in the written record,
-// overlapping ones included.
-std::size_t separator_count(std::string_view record) {
-  std::size_t count = 0;
-  for (std::size_t at = record.find("\",\""); at != std::string_view::npos;
-       at = record.find("\",\"", at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 void check_record_against_evaluator(std::string_view record,
@@ -309,16 +298,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cut.note(loaded[i].size() > kReferenceLength, number);
     over_limit.note(longer, number);
     no_year.note(!model.year_taken, number);
-    // A field that is a single comma makes its two separators overlap
-    // (quote, comma, quote, comma, quote), and a text holding a quote, a
-    // comma and a quote is written with a separator inside it: the format
-    // cannot tell either from fields, and the evaluator measures such a
-    // record by its own rule. The evaluator reads the first 1275 characters
-    // of a line; a record can be longer when YEAR runs far to its comma and
-    // the citation repeats that text, or with many quotes.
-    if (separator_count(record) == fields.size() - 1 && record.size() <= kRecordLength) {
-      check_record_against_evaluator(record, fields);
-    }
+    // The evaluator reads the first 1275 characters of a line; a record can
+    // be longer when YEAR runs far to its comma and the citation repeats
+    // that text, or with many quotes.
+    if (record.size() <= kRecordLength) check_record_against_evaluator(record, fields);
   }
   if (count > 0) {
     // The lines under the ready line, in their order, then empty rows.

@@ -7,11 +7,11 @@
 // - the text ends at the physical end or at the first Ctrl-Z; a line ends
 //   at CR LF, at a CR alone or at an LF alone;
 // - empty lines are no records, also at the end of the file;
-// - a record is the first 1275 characters of its line; the three
-//   characters `","` (not ending the line) close a field, the line's last
-//   character closes the last one; slots 1 to 4 take the first four fields
-//   and slot 5 the last; a field's length counts each "" in it (left to
-//   right, not overlapping) as one character;
+// - a record is the first 1275 characters of its line, read from left to
+//   right between its first character and its last, which close the first
+//   and the last field: at each place the three characters `","` close a
+//   field, else `""` is one character of its text, else a character is
+//   one; slots 1 to 4 take the first four fields and slot 5 the last;
 // - a maximum is raised only by a greater length, and its holder is the
 //   first record with it.
 // The run is made twice: with whole reads, and with every read cut to a few
@@ -50,28 +50,27 @@ void measure(std::string_view line, Model& model) {
   std::string_view record = line.substr(0, kRecordLimit);
   const std::int64_t length = static_cast<std::int64_t>(record.size());
   std::array<std::int64_t, 5> lengths{};
-  std::int64_t field_start = 2;
-  int separators = 0;
-  // Positions are counted from 1, as the rule states them.
+  // Positions are counted from 1; the text lies from 2 to length - 1.
   auto at = [&](std::int64_t position) { return record[static_cast<std::size_t>(position - 1)]; };
-  // The characters from `first` to `last`, a "" counting as one.
-  auto text_length = [&](std::int64_t first, std::int64_t last) {
-    std::int64_t characters = 0;
-    for (std::int64_t j = first; j <= last; ++j) {
-      ++characters;
-      if (at(j) == '"' && j < last && at(j + 1) == '"') ++j;
-    }
-    return first > last ? last - first + 1 : characters;
-  };
-  for (std::int64_t i = 4; i <= length; ++i) {
-    if (i < length && at(i - 2) == '"' && at(i - 1) == ',' && at(i) == '"') {
-      ++separators;
-      if (separators <= 5) {
-        lengths[static_cast<std::size_t>(separators - 1)] = text_length(field_start, i - 3);
+  if (length >= 4) {
+    int separators = 0;
+    std::int64_t characters = 0;  // of the field being read
+    std::int64_t p = 2;
+    while (p <= length - 1) {
+      if (p + 2 <= length - 1 && at(p) == '"' && at(p + 1) == ',' && at(p + 2) == '"') {
+        ++separators;
+        if (separators <= 5) lengths[static_cast<std::size_t>(separators - 1)] = characters;
+        characters = 0;
+        p += 3;
+      } else if (p + 1 <= length - 1 && at(p) == '"' && at(p + 1) == '"') {
+        ++characters;
+        p += 2;
+      } else {
+        ++characters;
+        ++p;
       }
-      field_start = i + 1;
     }
-    if (i == length) lengths[4] = text_length(field_start, length - 1);
+    lengths[4] = characters;
   }
   ++model.records;
   for (std::size_t field = 0; field < 5; ++field) {
