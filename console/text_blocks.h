@@ -21,6 +21,10 @@ namespace quillon {
 
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
+// A UTF-16 block: at most this many bytes of the file, read into the end of
+// the block's memory and decoded in place from its start. Two bytes give at
+// most three of UTF-8, so the text never reaches bytes not yet decoded.
+inline constexpr std::size_t kUtf16BlockBytes = kFileBlockSize / 3 * 2;
 
 // Whose file is read: a user's may begin with a byte-order mark.
 enum class TextSource { kUserFile, kOwnFile };
@@ -35,10 +39,31 @@ class TextBlocks {
   void open(FileSystem& files, const std::string& name, TextSource source = TextSource::kUserFile);
   void close();
 
+  // A block as read, its text still to be made: readers that take turns
+  // make the read in turn, in the file's order, and the text apart.
+  class RawBlock {
+   public:
+    RawBlock() = default;
+    // The block's text, at the start of the buffer it was read into: empty
+    // only at the end of text. Once for each block: UTF-16 is turned into
+    // UTF-8 in place.
+    std::string_view text();
+
+   private:
+    friend class TextBlocks;
+    char* buffer_ = nullptr;
+    std::size_t start_ = 0;
+    std::size_t length_ = 0;
+    bool utf16_ = false;
+    Utf16Decoder decoder_{false};
+  };
+
   // Reads the next block into `buffer`, which holds kFileBlockSize bytes,
   // and returns its text: empty only at the end of text, after which
   // nothing more is read, as after a read that failed.
-  std::string_view read(char* buffer);
+  std::string_view read(char* buffer) { return read_raw(buffer).text(); }
+  // The same read, the text still to be made.
+  RawBlock read_raw(char* buffer);
 
   // A regular file is open: reading it ahead takes nothing from anyone.
   bool regular() const { return file_ && file_->regular(); }
@@ -49,20 +74,21 @@ class TextBlocks {
   // One read of the file; 0 at its end.
   std::size_t read_file(char* into, std::size_t size);
   // The first block: its start tells the encoding.
-  std::size_t read_first(char* buffer);
-  std::size_t read_utf16(char* buffer);
+  RawBlock read_first(char* buffer);
+  RawBlock read_bytes(char* buffer, std::size_t length);
+  RawBlock read_utf16(char* buffer);
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
   TextSource source_ = TextSource::kUserFile;
   Encoding encoding_ = Encoding::kNotYetSeen;
   bool exhausted_ = false;
-  // A UTF-16 file's bytes as read, from `raw_start_` to `raw_end_` not
-  // yet decoded; allocated once, for such a file only.
-  std::unique_ptr<char[]> raw_;
-  std::size_t raw_start_ = 0;
-  std::size_t raw_end_ = 0;
-  bool raw_ended_ = false;
+  // A UTF-16 file's bytes that were read and belong to the next blocks:
+  // the rest of the first read, and the start of a character that a read
+  // cut. Allocated once, for such a file only.
+  std::unique_ptr<char[]> pending_;
+  std::size_t pending_length_ = 0;
+  bool file_ended_ = false;
   Utf16Decoder decoder_{false};
 };
 

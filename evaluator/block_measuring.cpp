@@ -92,15 +92,17 @@ void BlockMeasuring::take_turn(std::uint32_t number, char* buffer) {
   wait_until_at_least(released_, number + 1 > slots ? number + 1 - slots : 0);
   if (stopping_.load(std::memory_order_relaxed)) return;
   Slot& slot = slot_of(number);
-  std::string_view text;
+  TextBlocks::RawBlock read;
   slot.error.reset();
   try {
-    text = blocks_.read(buffer);
+    read = blocks_.read_raw(buffer);
   } catch (const RunError& error) {
     slot.error = error;
   }
   turn_.store(number + 1, std::memory_order_release);
   turn_.notify_all();
+  // The text is made (UTF-16 turned into UTF-8) while the next block is read.
+  const std::string_view text = read.text();
   slot.last = slot.error.has_value() || text.empty();
   if (!slot.last) {
     MeasuredBlock& block = slot.block;

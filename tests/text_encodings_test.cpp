@@ -10,11 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
+#include "console/keyboard.h"
 #include "console/memory_file_system.h"
+#include "console/memory_screen.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
+#include "console/utf16_decoder.h"
 #include "console/utf8_text.h"
+#include "evaluator/evaluator_driver.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/text_forms.h"
 
@@ -112,6 +117,12 @@ TEST(TextEncodings, EveryFormGivesTheUtf8Text) {
              true),
        "\xE1\xA8\x9A"
        "b"},
+      {"UTF-16 Ctrl-Z, big endian", utf16(U"ab\u001acd", true), "ab"},
+      {"a Ctrl-Z behind a lone surrogate",
+       utf16_units(u"a\xD800\x001A"
+                   u"b",
+                   true),
+       "a\xEF\xBF\xBD"},
       {"Ctrl-Z right behind the mark",
        "\xEF\xBB\xBF\x1a"
        "b",
@@ -173,6 +184,84 @@ TEST(TextEncodings, RandomUtf16BytesReadAsTheirCodePoints) {
       for (std::size_t transfer : {0u, 1u, 3u}) {
         EXPECT_EQ(read_text(file, transfer), expected.substr(0, end)) << round;
       }
+    }
+  }
+}
+
+TEST(Utf16Decoding, EveryWayGivesTheSameText) {
+  // Long and short runs of ASCII among other characters, decoded with
+  // every set of instructions the processor has, from pieces of the input
+  // into little room, as a file's blocks come.
+  std::mt19937 random(19);
+  for (int round = 0; round < 200; ++round) {
+    std::u16string units;
+    while (units.size() < 600) {
+      const std::size_t run = random() % 40;
+      for (std::size_t i = 0; i < run; ++i) units += static_cast<char16_t>(0x20 + random() % 95);
+      const char16_t others[] = {0xE9,   0x7F,   0x80,   0x7FF,  0x800,  0x20AC,
+                                 0xD834, 0xDD1E, 0xDBFF, 0xFFFF, 0x4E2D, 0x0};
+      units += others[random() % std::size(others)];
+    }
+    for (bool big_endian : {false, true}) {
+      const std::string bytes = utf16_file_of_units(units, big_endian).substr(2);
+      const std::string expected = utf8_of_utf16_bytes(bytes, big_endian);
+      for (Utf16Instructions instructions :
+           {Utf16Instructions::kPortable, Utf16Instructions::k8Units,
+            Utf16Instructions::k16Units}) {
+        if (!utf16_instructions_available(instructions)) continue;
+        const Utf16Decoder decoder(big_endian, instructions);
+        std::string text;
+        std::string left;  // input bytes not yet taken
+        char out[64];
+        for (std::size_t at = 0; at < bytes.size() || !left.empty();) {
+          const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 1 + random() % 70);
+          left += bytes.substr(at, piece);
+          at += piece;
+          const bool at_end = at == bytes.size();
+          const std::size_t room = 4 + random() % 60;
+          const Utf16Decoder::Step step =
+              decoder.decode(left.data(), left.size(), out, room, at_end);
+          ASSERT_LE(step.written, room);
+          text.append(out, step.written);
+          left.erase(0, step.taken);
+          if (at_end && step.taken == 0 && step.written == 0) break;
+        }
+        EXPECT_TRUE(left.empty());
+        EXPECT_EQ(text, expected) << round << ", instructions " << static_cast<int>(instructions);
+      }
+    }
+  }
+}
+
+TEST(TextEncodings, ALargeUtf16DatabaseMeasuresAsItsUtf8Form) {
+  // Many blocks, measured by turns on several threads: characters of every
+  // length at every place of the blocks' edges, and a Ctrl-Z far on.
+  std::u32string database;
+  for (int i = 0; database.size() < 400000; ++i) {
+    const char32_t letters[] = {U'a', U'\u00e9', U'\u20ac', U'\U0001D11E'};
+    std::u32string field(static_cast<std::size_t>(i % 37), letters[i % 4]);
+    database += U"\"" + field + U"\",\"1990\",\"" +
+                std::u32string(static_cast<std::size_t>(i % 11), U'"') + U"\",\" \",\"" + field +
+                field + U"\"" + (i % 5 == 0 ? U"\n" : U"\r\n");
+  }
+  database += U"\u001a\"after\",\"the end\"\r\n";
+  auto report = [](const std::string& file, std::size_t transfer) {
+    MemoryFileSystem memory;
+    memory.set_file("db", file);
+    FaultInjectingFileSystem files(memory);
+    files.limit_transfers(transfer);
+    MemoryScreen screen;
+    ScriptedKeyboard keys("db\rx");
+    Console console(screen, keys);
+    EXPECT_EQ(run_evaluator(console, files), 0);
+    return memory.contents("MAX.DAT");
+  };
+  const std::string expected = report(utf8_of(database), 0);
+  EXPECT_NE(expected.find("Longest AUTHOR is 144 characters"), std::string::npos) << expected;
+  for (bool big_endian : {false, true}) {
+    for (std::size_t transfer : {0u, 4099u, 65537u}) {
+      EXPECT_EQ(report(utf16_file(database, big_endian), transfer), expected)
+          << big_endian << " " << transfer;
     }
   }
 }
