@@ -69,7 +69,7 @@ TEST(FinalScreenNotices, OneLineForEachKindUnderTheReadyLine) {
     std::vector<std::string> notices;  // rows 18 on
   } cases[] = {
       {"none", references(20, 0, 0), 255, {}},
-      {"three cut, the issue's example",
+      {"three cut",
        references(20, 17, 3),
        255,
        {"      3 REFERENCES WERE CUT AT 1020 CHARACTERS (FIRST: REFERENCE 17)"}},
