@@ -137,9 +137,11 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
     // is left at its end has no partner.
     if (!file_ended_) {
       std::size_t cut = length % 2;
-      const char* last = start + length - cut - 2;
-      const std::size_t high = decoder_.big_endian() ? 0 : 1;  // the byte that tells
-      if (length - cut >= 2 && byte(last + high) >= 0xD8 && byte(last + high) <= 0xDB) cut += 2;
+      if (length - cut >= 2) {
+        // The byte of the last code unit that tells a high surrogate.
+        const char* high = start + length - cut - (decoder_.big_endian() ? 2 : 1);
+        if (byte(high) >= 0xD8 && byte(high) <= 0xDB) cut += 2;
+      }
       std::memmove(pending_.get() + cut, pending_.get(), pending_length_);
       std::memcpy(pending_.get(), start + length - cut, cut);
       pending_length_ += cut;

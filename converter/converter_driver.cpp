@@ -43,6 +43,7 @@ struct RunNotices {
   Notice no_year;
 
   void note(const RecordFacts& facts, std::int64_t number) {
+    if (!(facts.cut || facts.over_limit || facts.no_year)) return;
     cut.note(facts.cut, number);
     over_limit.note(facts.over_limit, number);
     no_year.note(facts.no_year, number);

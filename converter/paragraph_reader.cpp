@@ -53,13 +53,13 @@ bool is_letter_or_digit(char c) {
 // whether it was.
 bool copy_line_text(TextReader& references, TextWriter& intermediate) {
   char last = ' ';
-  char before_last = ' ';
+  char before_hyphen = ' ';
   references.take_rest_of_line([&](std::string_view piece) {
     intermediate.write(piece);
-    before_last = piece.size() >= 2 ? piece[piece.size() - 2] : last;
+    if (piece.back() == '-') before_hyphen = piece.size() >= 2 ? piece[piece.size() - 2] : last;
     last = piece.back();
   });
-  if (last == '-' && is_letter_or_digit(before_last)) return true;
+  if (last == '-' && is_letter_or_digit(before_hyphen)) return true;
   if (last != ' ') intermediate.put(' ');
   return false;
 }

@@ -39,7 +39,10 @@ constexpr std::string_view kDoubleSeparatorWithBlank = "\",\" \",\" ";
 enum class RunForm { kTitle, kRemainder };
 
 // One reference's scan. Positions are 1-based, as in the reference's text;
-// everything is written straight from the text to the database file.
+// everything is written straight from the text to the database file. With
+// `kCountsFields` the characters of each field are counted, to tell a field
+// longer than the limit: only a text longer than the limit can have one.
+template <bool kCountsFields>
 class FieldSplitter {
  public:
   FieldSplitter(std::string_view reference, int field_limit, TextWriter& database)
@@ -158,7 +161,7 @@ class FieldSplitter {
   // Text without a quote is copied whole.
   void write_span(int first, int last) {
     if (last < first) return;
-    field_ += last - first + 1;
+    if constexpr (kCountsFields) field_ += last - first + 1;
     const char* from = text_ + (first - 1);
     const char* const end = text_ + last;
     while (has_quote_) {
@@ -172,7 +175,7 @@ class FieldSplitter {
     database_.write(std::string_view(from, static_cast<std::size_t>(end - from)));
   }
   void put_text(char c) {
-    ++field_;
+    if constexpr (kCountsFields) ++field_;
     database_.put(c);
     if (c == '"') database_.put('"');
   }
@@ -327,9 +330,12 @@ class FieldSplitter {
   void separate(std::string_view separator) {
     end_field();
     database_.write(separator);
-    field_ = separator.back() == ' ' ? 1 : 0;
+    if constexpr (kCountsFields) field_ = separator.back() == ' ' ? 1 : 0;
   }
-  void end_field() { over_limit_ = over_limit_ || field_ > limit_; }
+  // Only a text longer than the limit can give a field that is.
+  void end_field() {
+    if constexpr (kCountsFields) over_limit_ |= field_ > limit_;
+  }
 
   const char* const text_;
   const int length_;
@@ -352,10 +358,16 @@ class FieldSplitter {
 }  // namespace
 
 RecordFacts write_record(std::string_view reference, int field_limit, TextWriter& database) {
-  FieldSplitter splitter(reference.substr(0, whole_character_cut(reference, kReferenceLength)),
-                         field_limit, database);
+  const bool cut = reference.size() > kReferenceLength;
+  if (cut) reference = reference.substr(0, whole_character_cut(reference, kReferenceLength));
+  if (reference.size() <= static_cast<std::size_t>(field_limit)) {
+    FieldSplitter<false> splitter(reference, field_limit, database);
+    splitter.write();
+    return {cut, false, !splitter.year_found()};
+  }
+  FieldSplitter<true> splitter(reference, field_limit, database);
   splitter.write();
-  return {reference.size() > kReferenceLength, splitter.over_limit(), !splitter.year_found()};
+  return {cut, splitter.over_limit(), !splitter.year_found()};
 }
 
 }  // namespace quillon
