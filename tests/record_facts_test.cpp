@@ -179,6 +179,9 @@ TEST(RecordFacts, WhatEachReferenceTells) {
        {true, true},
        false},
       {"no year", "Anonymous. Notes on gravels: Field Notes 2. ", {false, false}, true},
+      // A text of one word, no year and no colon: all of it is TITLE1.
+      {"one word of 256 characters", std::string(256, 'x'), {true, true}, true},
+      {"one word of 255 characters", std::string(255, 'x'), {false, true}, true},
       {"an empty reference", "", {false, false}, true},
       {"a colon before the year", "Velliner: Notes of 1990, 4. ", {false, false}, true},
       {"a year marker too near the end", "Velliner, A. 19 ", {false, false}, true},
