@@ -119,15 +119,15 @@ TextBlocks::RawBlock TextBlocks::read_bytes(char* buffer, std::size_t length) {
 
 TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
   const auto byte = [](const char* at) { return static_cast<unsigned char>(*at); };
-  char* const start = buffer + (kFileBlockSize - kUtf16BlockBytes);
+  char* const start = buffer + (kBlockMemory - kFileBlockSize);
   for (;;) {
     // The bytes already read first, then as many more as the block takes.
-    std::size_t length = std::min(pending_length_, kUtf16BlockBytes);
+    std::size_t length = std::min(pending_length_, kFileBlockSize);
     std::memcpy(start, pending_.get(), length);
     pending_length_ -= length;
     std::memmove(pending_.get(), pending_.get() + length, pending_length_);
-    if (length < kUtf16BlockBytes && !file_ended_) {
-      const std::size_t got = read_file(start + length, kUtf16BlockBytes - length);
+    if (length < kFileBlockSize && !file_ended_) {
+      const std::size_t got = read_file(start + length, kFileBlockSize - length);
       file_ended_ = got == 0;
       length += got;
     }
@@ -167,7 +167,7 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
     if (length == 0) exhausted_ = true;
     RawBlock block;
     block.buffer_ = buffer;
-    block.start_ = kFileBlockSize - kUtf16BlockBytes;
+    block.start_ = kBlockMemory - kFileBlockSize;
     block.length_ = length;
     block.utf16_ = true;
     block.decoder_ = decoder_;
@@ -178,7 +178,7 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
 std::string_view TextBlocks::RawBlock::text() {
   if (!utf16_ || length_ == 0) return std::string_view(buffer_, length_);
   const Utf16Decoder::Step step =
-      decoder_.decode(buffer_ + start_, length_, buffer_, kFileBlockSize, true);
+      decoder_.decode(buffer_ + start_, length_, buffer_, kBlockMemory, true);
   utf16_ = false;
   length_ = step.written;
   return std::string_view(buffer_, length_);

@@ -21,10 +21,13 @@ namespace quillon {
 
 inline constexpr char kCtrlZ = 26;
 inline constexpr std::size_t kFileBlockSize = 64 * 1024;
-// A UTF-16 block: at most this many bytes of the file, read into the end of
-// the block's memory and decoded in place from its start. Two bytes give at
-// most three of UTF-8, so the text never reaches bytes not yet decoded.
-inline constexpr std::size_t kUtf16BlockBytes = kFileBlockSize / 3 * 2;
+// The memory a block is read into: a block of the file, and room for a
+// UTF-16 block's UTF-8, which can be half as long again, with the room for
+// a longest character that the decoding asks for before each one. A UTF-16
+// block of kFileBlockSize bytes is read into the end of it and decoded in
+// place from its start: two bytes give at most three of UTF-8, so the text
+// never reaches bytes not yet decoded.
+inline constexpr std::size_t kBlockMemory = kFileBlockSize + kFileBlockSize / 2 + 4;
 
 // Whose file is read: a user's may begin with a byte-order mark.
 enum class TextSource { kUserFile, kOwnFile };
@@ -58,9 +61,9 @@ class TextBlocks {
     Utf16Decoder decoder_{false};
   };
 
-  // Reads the next block into `buffer`, which holds kFileBlockSize bytes,
-  // and returns its text: empty only at the end of text, after which
-  // nothing more is read, as after a read that failed.
+  // Reads the next block into `buffer`, which holds kBlockMemory bytes, and
+  // returns its text: empty only at the end of text, after which nothing
+  // more is read, as after a read that failed.
   std::string_view read(char* buffer) { return read_raw(buffer).text(); }
   // The same read, the text still to be made.
   RawBlock read_raw(char* buffer);

@@ -16,8 +16,13 @@
 namespace quillon {
 
 std::unique_ptr<char[]> make_block_buffer() {
-  // Cleared: the searches may look at bytes behind a short block.
-  return std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  // Cleared: the searches may look at bytes behind a short block. The room
+  // that only a UTF-16 file's blocks use is left alone, so that it costs
+  // no memory for any other file.
+  std::unique_ptr<char[]> buffer(new char[kBlockMemory + kLineEndSearchPadding]);
+  std::memset(buffer.get(), 0, kFileBlockSize + kLineEndSearchPadding);
+  std::memset(buffer.get() + kBlockMemory, 0, kLineEndSearchPadding);
+  return buffer;
 }
 
 void TextReader::open(FileSystem& files, const std::string& name, TextSource source) {

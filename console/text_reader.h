@@ -30,8 +30,10 @@ LineEndSearch fastest_line_end_search();
 // hold (what they hold does not matter); the portable one reads nothing
 // behind `length`.
 inline constexpr std::size_t kLineEndSearchPadding = 32;
-// Memory, cleared, for one block of kFileBlockSize bytes and the padding
-// behind it.
+// Memory for one block, kBlockMemory bytes, and the padding behind it:
+// cleared where a block of the file and the padding behind it lie, and
+// behind the whole, so that a search never looks at bytes that were never
+// written.
 std::unique_ptr<char[]> make_block_buffer();
 std::size_t find_line_end(LineEndSearch search, const char* text, std::size_t from,
                           std::size_t length);

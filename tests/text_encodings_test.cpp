@@ -44,10 +44,10 @@ std::string read_text(const std::string& contents, std::size_t transfer,
   files.limit_transfers(transfer);
   TextBlocks blocks;
   blocks.open(files, "in", source);
-  auto buffer = std::make_unique<char[]>(kFileBlockSize);
+  auto buffer = make_block_buffer();
   std::string text;
   for (std::string_view block; !(block = blocks.read(buffer.get())).empty();) {
-    EXPECT_LE(block.size(), kFileBlockSize);
+    EXPECT_LE(block.size(), kBlockMemory);
     text += block;
   }
   blocks.close();
@@ -158,6 +158,14 @@ TEST(TextEncodings, LargeUtf16FilesAcrossBlocks) {
     if (i % 1000 == 0) text += std::u32string(3000, U'\u4e2d');  // three bytes each: a full block
   }
   const std::string expected = utf8(text);
+  // Blocks of the file whose text is all of three bytes a character, the
+  // most UTF-8 a block can give, with an odd byte at the very end.
+  const std::u32string wide(40000, U'\u4e2d');
+  for (bool big_endian : {false, true}) {
+    EXPECT_TRUE(read_text(utf16(wide, big_endian), 0) == utf8(wide));
+    EXPECT_TRUE(read_text(utf16(wide.substr(0, 32767), big_endian) + "x", 0) ==
+                utf8(wide.substr(0, 32767)) + "\xEF\xBF\xBD");
+  }
   for (bool big_endian : {false, true}) {
     for (std::size_t transfer : {0u, 7u, 4099u}) {
       EXPECT_TRUE(read_text(utf16(text, big_endian), transfer) == expected)
@@ -291,7 +299,7 @@ TEST(TextEncodings, AFailedReadInAUtf16FileIsARunTimeStop) {
     files.fail_operation(failing, EIO);
     TextBlocks blocks;
     blocks.open(files, "in");
-    auto buffer = std::make_unique<char[]>(kFileBlockSize);
+    auto buffer = make_block_buffer();
     EXPECT_THROW(
         {
           while (!blocks.read(buffer.get()).empty()) {
