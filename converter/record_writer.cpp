@@ -332,7 +332,7 @@ class FieldSplitter {
     database_.write(separator);
     if constexpr (kCountsFields) field_ = separator.back() == ' ' ? 1 : 0;
   }
-  // Only a text longer than the limit can give a field that is.
+  // Notes a field longer than the limit.
   void end_field() {
     if constexpr (kCountsFields) over_limit_ |= field_ > limit_;
   }
