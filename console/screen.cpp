@@ -25,9 +25,13 @@ void Screen::clear_to_end_of_row() {
   cleared_to_end_of_row();
 }
 
-ScreenCell::ScreenCell(std::string_view character)
-    : size_(static_cast<std::uint8_t>(std::min(character.size(), bytes_.size()))) {
-  std::copy_n(character.data(), size_, bytes_.data());
+ScreenCell::ScreenCell(std::string_view character) {
+  std::copy_n(character.data(), std::min(character.size(), bytes_.size()), bytes_.data());
+}
+
+std::string_view ScreenCell::text() const {
+  const std::string_view bytes(bytes_.data(), bytes_.size());
+  return bytes.substr(0, std::max<std::size_t>(1, utf8_character_length(bytes)));
 }
 
 void Screen::write(char c) {

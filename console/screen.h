@@ -14,7 +14,8 @@ inline constexpr int kScreenRows = 25;
 inline constexpr char kBell = 7;
 
 // What one cell shows: a character, as its bytes: a well-formed UTF-8
-// character of up to four, or a single byte that is none.
+// character of up to four, or a single byte that is none. The bytes behind
+// a shorter one are 0, so its length follows from its first bytes.
 class ScreenCell {
  public:
   ScreenCell() = default;
@@ -22,13 +23,11 @@ class ScreenCell {
   // The bytes of one character, 1 to 4 of them.
   explicit ScreenCell(std::string_view character);
 
-  std::string_view text() const { return std::string_view(bytes_.data(), size_); }
-  char first() const { return bytes_[0]; }
+  std::string_view text() const;
   bool operator==(const ScreenCell&) const = default;
 
  private:
   std::array<char, 4> bytes_{' ', 0, 0, 0};
-  std::uint8_t size_ = 1;
 };
 
 class Screen {
