@@ -67,7 +67,7 @@ class RecordText {
         write_remainder(title_first);
         break;
     }
-    end_field();
+    if (counts_fields_) end_field();
     database_.put(kRecordQuote);
     database_.line_end();
     return bounds.year_found;
@@ -203,11 +203,15 @@ class RecordText {
   // the separator ends in one. Fields are counted only in a text longer
   // than the limit: no shorter one can fill a field past it.
   void separate(std::string_view separator) {
-    end_field();
     database_.write(separator);
-    field_ = separator.back() == ' ' ? 1 : 0;
+    if (counts_fields_) {
+      end_field();
+      field_ = separator.back() == ' ' ? 1 : 0;
+    }
   }
-  void end_field() { over_limit_ = over_limit_ || (counts_fields_ && field_ > limit_); }
+  void end_field() {
+    if (field_ > limit_) over_limit_ = true;
+  }
 
   const std::string_view reference_;
   const InstructionSet instructions_;
