@@ -546,6 +546,83 @@ std::vector<ConcurrentRow> time_at_once(const Options& options, const std::vecto
   return table;
 }
 
+// ---- UTF-16 input
+
+// A program on the same text in UTF-8 and in UTF-16, timed by turns.
+struct EncodingRow {
+  std::string what;
+  long long utf8_bytes = 0;
+  long long utf16_bytes = 0;
+  Timing utf8;
+  Timing utf16;
+};
+
+// The text of `from`, ASCII as the generator writes it, as a UTF-16 file,
+// little endian, behind its mark.
+void write_utf16(const Options& options, const std::string& from, const std::string& to) {
+  std::ifstream in(options.work + "/" + from, std::ios::binary);
+  std::ofstream out(options.work + "/" + to, std::ios::binary);
+  out << "\xFF\xFE";
+  std::string block(1u << 20, '\0');
+  std::string units;
+  while (in) {
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
+    units.clear();
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      units += block[static_cast<std::size_t>(i)];
+      units += '\0';
+    }
+    out << units;
+  }
+  if (!out) die("cannot write " + to);
+}
+
+std::vector<EncodingRow> measure_utf16(const Options& options) {
+  write_utf16(options, "refs1.txt", "refs1-utf16.txt");
+  write_utf16(options, "OUT1.DAT", "out1-utf16.dat");
+  std::vector<EncodingRow> rows;
+  // By turns, each run without its own outputs of the run before.
+  auto time_by_turns = [&](EncodingRow row, const ChildCommand& utf8, const ChildCommand& utf16,
+                           const std::vector<std::string>& utf8_outputs,
+                           const std::vector<std::string>& utf16_outputs) {
+    auto remove = [&](const std::vector<std::string>& names) {
+      for (const std::string& name : names) remove_outputs(options, {name});
+    };
+    for (int turn = 0; turn < options.repeat; ++turn) {
+      record_run(row.utf8, utf8, [&] { remove(utf8_outputs); });
+      record_run(row.utf16, utf16, [&] { remove(utf16_outputs); });
+    }
+    rows.push_back(row);
+  };
+  EncodingRow converter{"quillon255, layout 1",
+                        file_size(options.work + "/refs1.txt"),
+                        file_size(options.work + "/refs1-utf16.txt"),
+                        {},
+                        {}};
+  time_by_turns(converter, converter_run(options, "refs1.txt", "utf8.dat", 1),
+                converter_run(options, "refs1-utf16.txt", "utf16.dat", 1),
+                {"UTF8.DAT", "temp1.dat"}, {"UTF16.DAT", "temp1.dat"});
+  // Both give the same database file.
+  if (count_line_ends(options.work + "/UTF16.DAT") != options.references ||
+      output_size(options.work + "/UTF16.DAT") != output_size(options.work + "/UTF8.DAT")) {
+    std::fprintf(stderr, "the UTF-16 file gave another database file\n");
+    rows.back().utf16.ok = false;
+  }
+  EncodingRow evaluator{"yardlo, its database file",
+                        file_size(options.work + "/OUT1.DAT"),
+                        file_size(options.work + "/out1-utf16.dat"),
+                        {},
+                        {}};
+  time_by_turns(evaluator, evaluator_run(options, "OUT1.DAT"),
+                evaluator_run(options, "out1-utf16.dat"), {"MAX.DAT"}, {"MAX.DAT"});
+  for (const EncodingRow& row : rows) {
+    std::printf("%-28s UTF-8 %.3f s, UTF-16 %.3f s\n", row.what.c_str(), row.utf8.seconds,
+                row.utf16.seconds);
+  }
+  std::fflush(stdout);
+  return rows;
+}
+
 // ---- Memory
 
 struct MemoryRow {
@@ -758,6 +835,27 @@ bool report_memory(std::ostringstream& table, const std::vector<MemoryRow>& memo
   return all_met;
 }
 
+bool report_utf16(std::ostringstream& table, const std::vector<EncodingRow>& rows) {
+  table << "\nUTF-16 input, the same text as in UTF-8 (goal: at most 1.5 times the UTF-8 run):\n\n"
+        << "| run | UTF-8 MB | UTF-8 (s) | UTF-16 MB | UTF-16 (s) | ratio | goal | peak RSS UTF-8 "
+           "(MiB) | peak RSS UTF-16 (MiB) |\n"
+        << "|---|---:|---:|---:|---:|---:|---|---:|---:|\n";
+  bool all_met = true;
+  for (const EncodingRow& row : rows) {
+    double ratio = row.utf16.seconds / row.utf8.seconds;
+    bool met = row.utf8.ok && row.utf16.ok && ratio <= 1.5;
+    all_met = all_met && met;
+    table << "| " << row.what << " | " << format("%.1f", static_cast<double>(row.utf8_bytes) / 1e6)
+          << " | " << format("%.3f", row.utf8.seconds) << " | "
+          << format("%.1f", static_cast<double>(row.utf16_bytes) / 1e6) << " | "
+          << format("%.3f", row.utf16.seconds) << " | " << format("%.2f", ratio) << " | "
+          << (met ? "met" : "NOT met") << " | "
+          << format("%.1f", static_cast<double>(row.utf8.peak_rss_kib) / 1024.0) << " | "
+          << format("%.1f", static_cast<double>(row.utf16.peak_rss_kib) / 1024.0) << " |\n";
+  }
+  return all_met;
+}
+
 bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
   double ratio = cost.terminal.seconds / cost.scripted.seconds;
   bool met = cost.scripted.ok && cost.terminal.ok && ratio <= 2.0;
@@ -774,8 +872,8 @@ bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
 // Prints the tables, writes them to the results file; true when every goal
 // is met.
 bool report(const Options& options, const std::vector<Row>& rows,
-            const std::vector<ConcurrentRow>& at_once, const std::vector<MemoryRow>& memory,
-            const ConsoleCost& console) {
+            const std::vector<ConcurrentRow>& at_once, const std::vector<EncodingRow>& utf16,
+            const std::vector<MemoryRow>& memory, const ConsoleCost& console) {
   std::ostringstream table;
   std::time_t now = std::time(nullptr);
   char date[32];
@@ -800,6 +898,7 @@ bool report(const Options& options, const std::vector<Row>& rows,
            "processor:\n\n";
   all_met = report_timing(table, rows, true) && all_met;
   report_at_once(table, at_once);
+  all_met = report_utf16(table, utf16) && all_met;
   all_met = report_memory(table, memory) && all_met;
   all_met = report_console_cost(table, console) && all_met;
   if (!all_met) {
@@ -825,7 +924,8 @@ int main(int argc, char** argv) {
   std::vector<Row> rows = time_layouts(options);
   time_under_load(options, rows);
   const std::vector<ConcurrentRow> at_once = time_at_once(options, rows);
+  const std::vector<EncodingRow> utf16 = measure_utf16(options);
   const std::vector<MemoryRow> memory = measure_memory(options);
   const ConsoleCost console = measure_console_cost(options);
-  return report(options, rows, at_once, memory, console) ? 0 : 3;
+  return report(options, rows, at_once, utf16, memory, console) ? 0 : 3;
 }

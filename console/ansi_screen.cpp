@@ -36,10 +36,10 @@ std::int64_t now_ms() {
 }  // namespace
 
 AnsiScreen::AnsiScreen(int fd, TerminalSession* session) : fd_(fd) {
-  for (auto& row : wanted_) row.fill(' ');
+  for (auto& row : wanted_) row.fill(ScreenCell(' '));
   // What the terminal shows is not known until the first clear: a cell that
   // is drawn before it is always sent.
-  for (auto& row : shown_) row.fill('\0');
+  for (auto& row : shown_) row.fill(ScreenCell('\0'));
   dirty_first_.fill(kScreenColumns);
   dirty_last_.fill(-1);
   live_ = ::isatty(fd) == 1;
@@ -93,10 +93,10 @@ void AnsiScreen::mark(int row, int first_column, int last_column) {
   if (last_column > dirty_last_[r]) dirty_last_[r] = last_column;
 }
 
-void AnsiScreen::draw(char c) {
+void AnsiScreen::draw(const ScreenCell& cell) {
   int r = row() - 1;
   int col = column() - 1;
-  wanted_[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = c;
+  wanted_[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)] = cell;
   mark(row(), col, col);
 }
 
@@ -110,8 +110,8 @@ void AnsiScreen::newline(bool scrolled) {
     dirty_first_[r - 1] = dirty_first_[r];
     dirty_last_[r - 1] = dirty_last_[r];
   }
-  wanted_.back().fill(' ');
-  shown_.back().fill(' ');
+  wanted_.back().fill(ScreenCell(' '));
+  shown_.back().fill(ScreenCell(' '));
   dirty_first_.back() = kScreenColumns;
   dirty_last_.back() = -1;
   // At the region's last row the LF scrolls it, in a window of any size.
@@ -120,8 +120,8 @@ void AnsiScreen::newline(bool scrolled) {
 }
 
 void AnsiScreen::cleared() {
-  for (auto& row : wanted_) row.fill(' ');
-  for (auto& row : shown_) row.fill(' ');
+  for (auto& row : wanted_) row.fill(ScreenCell(' '));
+  for (auto& row : shown_) row.fill(ScreenCell(' '));
   dirty_first_.fill(kScreenColumns);
   dirty_last_.fill(-1);
   append("\x1b[H\x1b[2J");
@@ -132,7 +132,7 @@ void AnsiScreen::cleared() {
 void AnsiScreen::cleared_to_end_of_row() {
   auto r = static_cast<std::size_t>(row() - 1);
   for (int col = column() - 1; col < kScreenColumns; ++col) {
-    wanted_[r][static_cast<std::size_t>(col)] = ' ';
+    wanted_[r][static_cast<std::size_t>(col)] = ScreenCell(' ');
   }
   mark(row(), column() - 1, kScreenColumns - 1);
 }
@@ -161,9 +161,9 @@ void AnsiScreen::compose() {
       append_cursor_move(first + 1, row_number);
     }
     for (int col = first; col <= last; ++col) {
-      char c = wanted[static_cast<std::size_t>(col)];
-      append(c);
-      shown[static_cast<std::size_t>(col)] = c;
+      const ScreenCell& cell = wanted[static_cast<std::size_t>(col)];
+      for (char c : cell.text()) append(c);
+      shown[static_cast<std::size_t>(col)] = cell;
     }
     // After column 80 the terminal waits to wrap: its cursor is not known.
     terminal_column_ = last + 2 <= kScreenColumns ? last + 2 : 0;
@@ -292,7 +292,7 @@ void AnsiScreen::wait_for_window_signal() {
 void AnsiScreen::redraw_all() {
   append_scroll_region();
   append("\x1b[2J");
-  for (auto& row : shown_) row.fill(' ');
+  for (auto& row : shown_) row.fill(ScreenCell(' '));
   dirty_first_.fill(0);
   dirty_last_.fill(kScreenColumns - 1);
 }

@@ -39,7 +39,7 @@ class AnsiScreen : public Screen {
   void flush() override;
 
  protected:
-  void draw(char c) override;
+  void draw(const ScreenCell& cell) override;
   void ring() override { ++bells_; }
   void newline(bool scrolled) override;
   void cleared() override;
@@ -48,7 +48,7 @@ class AnsiScreen : public Screen {
 
  private:
   static constexpr std::size_t kCapacity = 64 * 1024;
-  using Cells = std::array<std::array<char, kScreenColumns>, kScreenRows>;
+  using Cells = std::array<std::array<ScreenCell, kScreenColumns>, kScreenRows>;
 
   void append(char c) {
     if (length_ == kCapacity) write_buffer();

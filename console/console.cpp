@@ -1,6 +1,11 @@
 #include "console/console.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "console/run_error.h"
+#include "console/utf8_text.h"
 
 namespace quillon {
 
@@ -51,35 +56,116 @@ void Console::erase_last_echoed() {
   screen_.move_to(column, row);
 }
 
+namespace {
+
+// A line entry as typed and as echoed. A character of several bytes comes
+// as several keys; it is echoed once whole, in one cell, and Backspace
+// takes back what one cell shows. Bytes that make no whole character (an
+// old code page's letters) each are a character of their own.
+class LineEntry {
+ public:
+  const std::string& text() const { return text_; }
+  bool empty() const { return cells_ == 0 && unfinished_ == 0; }
+
+  // Takes a typed byte, and echoes the character it ends. A character that
+  // would not fit whole is left out whole.
+  void type(char c, Screen& screen) {
+    if (skipped_ > 0 && (static_cast<unsigned char>(c) & 0xC0) == 0x80) {
+      --skipped_;
+      return;
+    }
+    skipped_ = 0;
+    if (unfinished_ > 0) {
+      text_ += c;
+      const std::string_view character(text_.data() + text_.size() - unfinished_ - 1,
+                                       unfinished_ + 1);
+      if (utf8_character_length(character) == character.size()) {
+        unfinished_ = 0;
+        add_cell(character, screen);
+        return;
+      }
+      if (utf8_unfinished_length(character) != 0) {
+        ++unfinished_;
+        return;
+      }
+      text_.pop_back();
+      finish(screen);
+    }
+    const std::size_t length = utf8_unfinished_length(std::string_view(&c, 1));
+    if (text_.size() + std::max<std::size_t>(length, 1) > kLineEntryLimit) {
+      skipped_ = length > 0 ? length - 1 : 0;
+      return;
+    }
+    text_ += c;
+    if (length > 0) {
+      unfinished_ = 1;
+    } else {
+      add_cell(std::string_view(&c, 1), screen);
+    }
+  }
+  // The bytes of a character left unfinished are each a character alone.
+  void finish(Screen& screen) {
+    const std::size_t first = text_.size() - unfinished_;
+    unfinished_ = 0;
+    for (std::size_t at = first; at < text_.size(); ++at) {
+      add_cell(std::string_view(text_.data() + at, 1), screen);
+    }
+  }
+  // Removes the last character; returns whether one was on the screen.
+  bool remove_last() {
+    skipped_ = 0;
+    if (unfinished_ > 0) {
+      text_.resize(text_.size() - unfinished_);
+      unfinished_ = 0;
+      return false;
+    }
+    text_.resize(text_.size() - cell_sizes_[--cells_]);
+    return true;
+  }
+
+ private:
+  void add_cell(std::string_view character, Screen& screen) {
+    cell_sizes_[cells_++] = static_cast<std::uint8_t>(character.size());
+    screen.write(character);
+  }
+
+  std::string text_;
+  // How many bytes each echoed cell shows, in order.
+  std::array<std::uint8_t, kLineEntryLimit> cell_sizes_{};
+  std::size_t cells_ = 0;
+  // Bytes at the end of the text of a character not yet whole, not echoed.
+  std::size_t unfinished_ = 0;
+  // Bytes still to come of a character left out.
+  std::size_t skipped_ = 0;
+};
+
+}  // namespace
+
 std::string Console::read_line() {
   if (scan_code_waiting_) {
     // The second character of a key read earlier is not part of the entry.
     scan_code_waiting_ = false;
     next_character();
   }
-  std::string entry;
+  LineEntry entry;
   for (;;) {
     int c = next_character();
     if (c == kEnter || c == kLineFeed) {
       after_carriage_return_ = c == kEnter;
+      entry.finish(screen_);
       screen_.line_end();
-      return entry;
+      return entry.text();
     }
     if (c == 0) {
       next_character();  // a key without a character: drop its scan code
     } else if (c == kBackspace || c == kDelete) {
-      if (!entry.empty()) {
-        entry.pop_back();
-        erase_last_echoed();
-      }
+      if (!entry.empty() && entry.remove_last()) erase_last_echoed();
     } else if (c == kEscape) {
       while (!entry.empty()) {
-        entry.pop_back();
-        erase_last_echoed();
+        if (entry.remove_last()) erase_last_echoed();
       }
-    } else if (c >= 32 && entry.size() < kLineEntryLimit) {
-      entry += static_cast<char>(c);
-      screen_.write(static_cast<char>(c));
+    } else if (c >= 32) {
+      entry.type(static_cast<char>(c), screen_);
     }
   }
 }

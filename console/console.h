@@ -44,9 +44,10 @@ class Console {
   // scripted input) writes ^C and a line end and ends the run with status 255.
   int read_key();
 
-  // An edited line with echo: Backspace removes one character, Esc the whole
-  // entry, Enter ends it and moves to column 1 of the next row. At most 126
-  // characters; keys without a character are ignored.
+  // An edited line with echo: Backspace removes one character (a UTF-8
+  // character of several bytes whole), Esc the whole entry, Enter ends it
+  // and moves to column 1 of the next row. At most 126 bytes; keys without
+  // a character are ignored.
   std::string read_line();
 
  private:

@@ -5,8 +5,9 @@ namespace quillon {
 MemoryScreen::MemoryScreen() { cleared(); }
 
 std::string MemoryScreen::row_text(int row) const {
-  const auto& cells = cells_[static_cast<std::size_t>(row - 1)];
-  return std::string(cells.begin(), cells.end());
+  std::string text;
+  for (const ScreenCell& cell : cells_[static_cast<std::size_t>(row - 1)]) text += cell.text();
+  return text;
 }
 
 std::string MemoryScreen::trimmed_row(int row) const {
@@ -25,28 +26,30 @@ std::string MemoryScreen::text() const {
   return all;
 }
 
-char MemoryScreen::at(int column, int row) const {
-  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+char MemoryScreen::at(int column, int row) const { return cell(column, row).front(); }
+
+std::string_view MemoryScreen::cell(int column, int row) const {
+  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)].text();
 }
 
-void MemoryScreen::draw(char c) {
-  cells_[static_cast<std::size_t>(row() - 1)][static_cast<std::size_t>(column() - 1)] = c;
+void MemoryScreen::draw(const ScreenCell& cell) {
+  cells_[static_cast<std::size_t>(row() - 1)][static_cast<std::size_t>(column() - 1)] = cell;
 }
 
 void MemoryScreen::newline(bool scrolled) {
   if (!scrolled) return;
   for (std::size_t r = 1; r < cells_.size(); ++r) cells_[r - 1] = cells_[r];
-  cells_.back().fill(' ');
+  cells_.back().fill(ScreenCell(' '));
 }
 
 void MemoryScreen::cleared() {
-  for (auto& cells : cells_) cells.fill(' ');
+  for (auto& cells : cells_) cells.fill(ScreenCell(' '));
 }
 
 void MemoryScreen::cleared_to_end_of_row() {
   auto& cells = cells_[static_cast<std::size_t>(row() - 1)];
   for (std::size_t c = static_cast<std::size_t>(column() - 1); c < cells.size(); ++c) {
-    cells[c] = ' ';
+    cells[c] = ScreenCell(' ');
   }
 }
 

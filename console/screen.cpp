@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/number_text.h"
+#include "console/utf8_text.h"
 
 namespace quillon {
 
@@ -24,22 +25,44 @@ void Screen::clear_to_end_of_row() {
   cleared_to_end_of_row();
 }
 
+ScreenCell::ScreenCell(std::string_view character) {
+  std::copy_n(character.data(), std::min(character.size(), bytes_.size()), bytes_.data());
+}
+
+std::string_view ScreenCell::text() const {
+  const std::string_view bytes(bytes_.data(), bytes_.size());
+  return bytes.substr(0, std::max<std::size_t>(1, utf8_character_length(bytes)));
+}
+
 void Screen::write(char c) {
   draw_pending_number();
   if (c == kBell) {
     ring();
     return;
   }
-  draw(c);
+  put(ScreenCell(c));
+}
+
+void Screen::write(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const std::size_t length = utf8_character_length(text.substr(at));
+    if (length < 2) {
+      write(text[at]);
+      continue;
+    }
+    draw_pending_number();
+    put(ScreenCell(text.substr(at, length)));
+    at += length - 1;
+  }
+}
+
+void Screen::put(const ScreenCell& cell) {
+  draw(cell);
   if (column_ < kScreenColumns) {
     ++column_;
   } else {
     advance_row();
   }
-}
-
-void Screen::write(std::string_view text) {
-  for (char c : text) write(c);
 }
 
 void Screen::write_number(std::int64_t value, int width) { write(NumberText(value, width).text()); }

@@ -3,6 +3,7 @@
 // once; implementations only draw what the model tells them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,23 @@ inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr char kBell = 7;
 
+// What one cell shows: a character, as its bytes: a well-formed UTF-8
+// character of up to four, or a single byte that is none. The bytes behind
+// a shorter one are 0, so its length follows from its first bytes.
+class ScreenCell {
+ public:
+  ScreenCell() = default;
+  explicit ScreenCell(char c) : bytes_{c, 0, 0, 0} {}
+  // The bytes of one character, 1 to 4 of them.
+  explicit ScreenCell(std::string_view character);
+
+  std::string_view text() const;
+  bool operator==(const ScreenCell&) const = default;
+
+ private:
+  std::array<char, 4> bytes_{' ', 0, 0, 0};
+};
+
 class Screen {
  public:
   virtual ~Screen() = default;
@@ -19,7 +37,10 @@ class Screen {
   void clear();
   void move_to(int column, int row);
   void clear_to_end_of_row();
+  // One byte, one cell.
   void write(char c);
+  // Each well-formed UTF-8 character of the text takes one cell, as the
+  // terminal shows it; any other byte takes one of its own.
   void write(std::string_view text);
   // Decimal, right-aligned in `width` columns; wider numbers take what they need.
   void write_number(std::int64_t value, int width = 0);
@@ -53,8 +74,8 @@ class Screen {
   }
 
  protected:
-  // Draw `c` at the cursor, which the model then advances.
-  virtual void draw(char c) = 0;
+  // Draw `cell` at the cursor, which the model then advances.
+  virtual void draw(const ScreenCell& cell) = 0;
   virtual void ring() = 0;
   // The cursor went to column 1 of the next row; `scrolled` when it was on
   // the last row and the screen moved up one row instead.
@@ -71,6 +92,7 @@ class Screen {
  private:
   static constexpr int kUpdatesPerCheck = 32;
 
+  void put(const ScreenCell& cell);
   void advance_row();
   void keep_number(int column, int row, std::int64_t value, int width);
   void draw_kept_number();

@@ -16,18 +16,24 @@
 namespace quillon {
 
 std::unique_ptr<char[]> make_block_buffer() {
-  // Cleared: the searches may look at bytes behind a short block.
-  return std::make_unique<char[]>(kFileBlockSize + kLineEndSearchPadding);
+  // Cleared: the searches may look at bytes behind a short block. The room
+  // that only a UTF-16 file's blocks use is left alone, so that it costs
+  // no memory for any other file.
+  std::unique_ptr<char[]> buffer(new char[kBlockMemory + kLineEndSearchPadding]);
+  std::memset(buffer.get(), 0, kFileBlockSize + kLineEndSearchPadding);
+  std::memset(buffer.get() + kBlockMemory, 0, kLineEndSearchPadding);
+  return buffer;
 }
 
-void TextReader::open(FileSystem& files, const std::string& name, InstructionSet instructions) {
-  blocks_.open(files, name);
+void TextReader::open(FileSystem& files, const std::string& name, InstructionSet instructions,
+                      TextSource source) {
+  blocks_.open(files, name, source);
   start(instructions);
 }
 
 void TextReader::adopt(std::unique_ptr<RawFile> file, const std::string& name,
-                       InstructionSet instructions) {
-  blocks_.adopt(std::move(file), name);
+                       InstructionSet instructions, TextSource source) {
+  blocks_.adopt(std::move(file), name, source);
   start(instructions);
 }
 

@@ -26,8 +26,10 @@ inline constexpr char kLineFeed = 10;
 // behind `length`, which the buffer must hold (what they hold does not
 // matter); the portable one reads nothing behind `length`.
 inline constexpr std::size_t kLineEndSearchPadding = 32;
-// Memory, cleared, for one block of kFileBlockSize bytes and the padding
-// behind it.
+// Memory for one block, kBlockMemory bytes, and the padding behind it:
+// cleared where a block of the file and the padding behind it lie, and
+// behind the whole, so that a search never looks at bytes that were never
+// written.
 std::unique_ptr<char[]> make_block_buffer();
 std::size_t find_line_end(InstructionSet instructions, const char* text, std::size_t from,
                           std::size_t length);
@@ -40,10 +42,12 @@ class TextReader {
 
   // Opens an existing file by name, to be searched with `instructions`; a
   // failure is a run-time stop.
-  void open(FileSystem& files, const std::string& name, InstructionSet instructions);
+  void open(FileSystem& files, const std::string& name, InstructionSet instructions,
+            TextSource source = TextSource::kUserFile);
   // Reads a file opened elsewhere, from where it stands; `name` is the one
   // failures report.
-  void adopt(std::unique_ptr<RawFile> file, const std::string& name, InstructionSet instructions);
+  void adopt(std::unique_ptr<RawFile> file, const std::string& name, InstructionSet instructions,
+             TextSource source);
   void close();
 
   // At the end of text: nothing more, or a Ctrl-Z next.

@@ -17,6 +17,7 @@
 #include "console/program_version.h"
 #include "console/progress_line.h"
 #include "console/run_error.h"
+#include "console/text_blocks.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "console/work_file.h"
@@ -24,6 +25,7 @@
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
+#include "converter/run_notices.h"
 
 namespace quillon {
 
@@ -44,7 +46,8 @@ struct BatchState {
   CommandLineOutput database;
   std::int64_t count = 0;
   // A reference line that does not lie whole in the reader's block.
-  ReferenceBuffer spill;
+  ReferenceRead spill;
+  RunNotices notices;
 };
 
 // The directory for temporary files, as the system's commands choose it.
@@ -66,7 +69,7 @@ void open_files(FileSystem& files, const ConverterCommand& command, BatchState& 
   // In the dialogue's order: the input first, so that a missing one leaves
   // everything else untouched; the output last.
   state.references.adopt(open_input(files, command.input), input_display_name(command.input),
-                         state.instructions);
+                         state.instructions, TextSource::kUserFile);
   const std::string directory = temporary_directory();
   state.work_name = "work file in " + directory;
   std::unique_ptr<RawFile> work;
@@ -85,7 +88,35 @@ void read_references(const ConverterCommand& command, ProgressLine& progress, Ba
   state.count = reader.count();
   std::unique_ptr<RawFile> work = state.intermediate_out.release();
   if (int error = work->rewind()) fail(error, Operation::kOpen, state.work_name);
-  state.intermediate_in.adopt(std::move(work), state.work_name, state.instructions);
+  state.intermediate_in.adopt(std::move(work), state.work_name, state.instructions,
+                              TextSource::kOwnFile);
+}
+
+// One line for what happened to one reference or more, as the dialogue's
+// final screen tells it: `one` and `many` are its texts behind the count.
+void tell(std::string_view program, const std::string& input, const Notice& notice,
+          std::string_view one, std::string_view many) {
+  if (notice.count == 0) return;
+  std::string line = input + ": " + std::to_string(notice.count);
+  line += notice.count == 1 ? one : many;
+  line += notice.count == 1 ? " (reference " : " (first: reference ";
+  line += std::to_string(notice.first) + ")";
+  write_to_standard_error(program, line);
+}
+
+void warn(std::string_view program, const ConverterCommand& command, int field_limit,
+          const BatchState& state) {
+  const std::string input = input_display_name(command.input);
+  if (state.count == 0) {
+    write_to_standard_error(program, input + ": no reference found; " +
+                                         output_display_name(command.output) + " is empty");
+  }
+  const RunNotices& notices = state.notices;
+  tell(program, input, notices.cut, " reference was cut at 1020 characters",
+       " references were cut at 1020 characters");
+  const std::string over = " a field over " + std::to_string(field_limit) + " characters";
+  tell(program, input, notices.over_limit, " reference has" + over, " references have" + over);
+  tell(program, input, notices.no_year, " reference has no year", " references have no year");
 }
 
 int convert(std::string_view program, const ConverterCommand& command, int field_limit) {
@@ -106,17 +137,14 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     for (std::int64_t number = 1; number <= state.count; ++number) {
       progress.update("writing record", number, state.count);
       std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
-      write_record(reference, field_limit, state.instructions, database);
+      state.notices.note(write_record(reference, field_limit, state.instructions, database),
+                         number);
     }
     state.database.commit();
     state.references.close();
     state.intermediate_in.close();
     progress.erase();
-    if (state.count == 0 && !command.quiet) {
-      write_to_standard_error(program, input_display_name(command.input) +
-                                           ": no reference found; " +
-                                           output_display_name(command.output) + " is empty");
-    }
+    if (!command.quiet) warn(program, command, field_limit, state);
     return 0;
   } catch (const RunError& error) {
     progress.erase();

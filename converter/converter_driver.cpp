@@ -1,5 +1,6 @@
 #include "converter/converter_driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
+#include "converter/run_notices.h"
 
 namespace quillon {
 
@@ -46,7 +48,8 @@ struct ConverterState {
   std::int64_t count = 0;  // references read; later the records to write
   Layout layout = Layout::kHangingIndent;
   // A reference line that does not lie whole in the reader's block.
-  ReferenceBuffer spill;
+  ReferenceRead spill;
+  RunNotices notices;
 };
 
 void show_welcome(Console& console) {
@@ -153,10 +156,27 @@ void read_back_work_file(FileSystem& files, ConverterState& state) {
   }
   if (error == 0) error = work->rewind();
   if (error != 0) fail(error, Operation::kOpen, kIntermediateName);
-  state.intermediate_in.adopt(std::move(work), kIntermediateName, state.instructions);
+  state.intermediate_in.adopt(std::move(work), kIntermediateName, state.instructions,
+                              TextSource::kOwnFile);
 }
 
-void show_final_screen(Console& console, const ConverterState& state) {
+// One line of the final screen below the ready line, for what happened to
+// one reference or more: `one` and `many` are its texts behind the count.
+void tell(Console& console, int& row, const Notice& notice, std::string_view one,
+          std::string_view many) {
+  if (notice.count == 0) return;
+  std::string line = std::to_string(notice.count);
+  line += notice.count == 1 ? one : many;
+  line += notice.count == 1 ? " (REFERENCE " : " (FIRST: REFERENCE ";
+  line += std::to_string(notice.first) + ")";
+  // In line with the texts above; moved left when large numbers would run
+  // it past the row's end.
+  const int length = static_cast<int>(line.size());
+  console.move_to(std::max(1, std::min(7, kScreenColumns + 1 - length)), row++);
+  console.write(line);
+}
+
+void show_final_screen(Console& console, const ConverterState& state, int field_limit) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
   console.write_number(state.count);
@@ -164,6 +184,13 @@ void show_final_screen(Console& console, const ConverterState& state) {
   console.write("==> YOUR DATABASE FILE, \"");
   console.write(state.output_name);
   console.write("\", IS READY");
+  int row = 18;
+  const RunNotices& notices = state.notices;
+  tell(console, row, notices.cut, " REFERENCE WAS CUT AT 1020 CHARACTERS",
+       " REFERENCES WERE CUT AT 1020 CHARACTERS");
+  const std::string over = " A FIELD OVER " + std::to_string(field_limit) + " CHARACTERS";
+  tell(console, row, notices.over_limit, " REFERENCE HAS" + over, " REFERENCES HAVE" + over);
+  tell(console, row, notices.no_year, " REFERENCE HAS NO YEAR", " REFERENCES HAVE NO YEAR");
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 
@@ -191,11 +218,12 @@ int convert(Console& console, FileSystem& files, int field_limit) {
     // the screen.
     show_progress(console, kRewritingProgress, number);
     std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
-    write_record(reference, field_limit, state.instructions, state.database.writer());
+    state.notices.note(
+        write_record(reference, field_limit, state.instructions, state.database.writer()), number);
   }
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();
-  if (state.count > 0) show_final_screen(console, state);
+  if (state.count > 0) show_final_screen(console, state, field_limit);
 
   clean_up(files, state);
   console.clear_screen();

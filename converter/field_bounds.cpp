@@ -100,13 +100,14 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   const std::size_t n = text.size();
   FieldBounds bounds;
   bounds.author = bounds.year = {base, base};
-  const std::size_t early_colon =
-      title_colon(text.substr(0, year == kNone ? n : year), base + kFirstTitleColon);
-  if (early_colon != kNone) {
-    // A colon in front of the year ends the title before any year is seen.
-    bounds.title = {base, early_colon};
+  // The first colon from the seventh character on: in front of the year it
+  // ends the title before any year is seen; behind it (past the year's
+  // digits) it is the title's colon.
+  const std::size_t colon = title_colon(text, base + kFirstTitleColon);
+  if (colon != kNone && (year == kNone || colon < year)) {
+    bounds.title = {base, colon};
     bounds.end = TitleEnd::kColon;
-    bounds.citation = early_colon;
+    bounds.citation = colon;
     return bounds;
   }
   if (year == kNone) {
@@ -115,12 +116,14 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   }
   bounds.year_found = true;
   bounds.author = author_before(text, base, year);
-  const void* found =
-      year + 4 < n ? std::memchr(text.data() + year + 4, ',', n - (year + 4)) : nullptr;
-  const std::size_t comma =
-      found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                       : kNone;
-  const std::size_t colon = title_colon(text, std::max(year + 3, base + kFirstTitleColon));
+  // Mostly the comma follows the year at once.
+  std::size_t comma = year + 4;
+  if (comma >= n || text[comma] != ',') {
+    const void* found = comma < n ? std::memchr(text.data() + comma, ',', n - comma) : nullptr;
+    comma = found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                : kNone;
+  }
   if (colon != kNone && (comma == kNone || colon < comma)) {
     // YEAR ends at the colon, less the blanks in front of it; the title is
     // empty.

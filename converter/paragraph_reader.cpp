@@ -1,5 +1,6 @@
 #include "converter/paragraph_reader.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace quillon {
@@ -32,15 +33,30 @@ LineStart pass_leading_space(TextReader& references) {
   }
 }
 
+// A letter or a digit; a byte of a character beyond ASCII (a letter with an
+// accent, in UTF-8 or in an old code page) is taken as a letter.
+bool is_letter_or_digit(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x80 || std::isalnum(byte) != 0;
+}
+
 // Copies the rest of the line to the intermediate file as it comes, adds one
-// blank unless the line ends in one, and passes over the line end.
-void copy_line_text(TextReader& references, TextWriter& intermediate) {
+// blank unless the line ends in one, and passes over the line end. A line
+// that ends in a hyphen right after a letter or a digit ends a word broken
+// there (`Ground-` / `water`): its blank is held back, for the caller to
+// write unless the next line goes on with the same reference. Returns
+// whether it was.
+bool copy_line_text(TextReader& references, TextWriter& intermediate) {
   char last = ' ';
+  char before_hyphen = ' ';
   references.take_rest_of_line([&](std::string_view piece) {
     intermediate.write(piece);
+    if (piece.back() == '-') before_hyphen = piece.size() >= 2 ? piece[piece.size() - 2] : last;
     last = piece.back();
   });
+  if (last == '-' && is_letter_or_digit(before_hyphen)) return true;
   if (last != ' ') intermediate.put(' ');
+  return false;
 }
 
 }  // namespace
@@ -48,7 +64,7 @@ void copy_line_text(TextReader& references, TextWriter& intermediate) {
 bool ParagraphReader::next_reference() {
   if (at_start_line_) {
     at_start_line_ = false;
-    copy_line_text(references_, intermediate_);
+    held_blank_ = copy_line_text(references_, intermediate_);
   }
   while (!references_.at_end()) {
     const LineStart line = pass_leading_space(references_);
@@ -71,6 +87,8 @@ bool ParagraphReader::next_reference() {
         break;
     }
     if (starts) {
+      if (held_blank_) intermediate_.put(' ');
+      held_blank_ = false;
       gap_ = false;
       // The line end closes the reference before; none in front of the first.
       if (count_ > 0) intermediate_.line_end();
@@ -78,8 +96,10 @@ bool ParagraphReader::next_reference() {
       at_start_line_ = true;
       return true;
     }
-    copy_line_text(references_, intermediate_);
+    held_blank_ = copy_line_text(references_, intermediate_);
   }
+  if (held_blank_) intermediate_.put(' ');
+  held_blank_ = false;
   return false;
 }
 

@@ -37,6 +37,9 @@ class ParagraphReader {
   bool gap_ = true;  // Flush left: an empty line came before this one
   // A start line found, whose text is still to be written.
   bool at_start_line_ = false;
+  // The last line ended a word broken at a hyphen: its blank is written
+  // only if the reference ends there.
+  bool held_blank_ = false;
 };
 
 }  // namespace quillon

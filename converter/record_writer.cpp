@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/utf8_text.h"
 #include "converter/field_bounds.h"
 
 namespace quillon {
@@ -37,15 +38,17 @@ class RecordText {
         limit_(field_limit),
         database_(database),
         has_quote_(reference.find('"') != std::string_view::npos),
+        counts_fields_(length_ > field_limit),
         look_end_(length_) {}
 
-  void write() {
+  // Writes the record; returns whether a YEAR was found.
+  bool write() {
     const FieldBounds bounds = find_field_bounds(reference_, instructions_);
     database_.put(kRecordQuote);
     write_span(bounds.author);
-    database_.write(kFieldSeparator);
+    separate(kFieldSeparator);
     write_span(bounds.year);
-    database_.write(kFieldSeparator);
+    separate(kFieldSeparator);
     const int title_first = first_of(bounds.title);
     const int title_last = last_of(bounds.title);
     switch (bounds.end) {
@@ -64,9 +67,13 @@ class RecordText {
         write_remainder(title_first);
         break;
     }
+    if (counts_fields_) end_field();
     database_.put(kRecordQuote);
     database_.line_end();
+    return bounds.year_found;
   }
+
+  bool over_limit() const { return over_limit_; }
 
  private:
   char at(int p) const { return text_[p - 1]; }
@@ -78,6 +85,7 @@ class RecordText {
   // Text without a quote is copied whole.
   void write_span(int first, int last) {
     if (last < first) return;
+    field_ += last - first + 1;
     const char* from = text_ + (first - 1);
     const char* const end = text_ + last;
     while (has_quote_) {
@@ -92,6 +100,7 @@ class RecordText {
   }
   void write_span(TextSpan span) { write_span(first_of(span), last_of(span)); }
   void put_text(char c) {
+    ++field_;
     database_.put(c);
     if (c == '"') database_.put('"');
   }
@@ -99,8 +108,8 @@ class RecordText {
   // TITLE1, and TITLE2 as a blank when the title was not broken.
   void write_title(int first, int last) {
     const int breaks = write_run(first, last, RunForm::kTitle);
-    if (breaks == 0) database_.write(kSeparatorWithBlank);
-    database_.write(kFieldSeparator);
+    if (breaks == 0) separate(kSeparatorWithBlank);
+    separate(kFieldSeparator);
   }
 
   // The text after the colon, less one blank behind it, one more leading
@@ -121,6 +130,7 @@ class RecordText {
     while (first <= last && (at(first) == ' ' || at(first) == '\t')) ++first;
     if (first > last) {
       database_.put(' ');
+      field_ = 1;
       return;
     }
     write_span(first, last);
@@ -131,9 +141,9 @@ class RecordText {
   void write_remainder(int first) {
     const int breaks = write_run(first, length_, RunForm::kRemainder);
     if (breaks == 0) {
-      database_.write(kDoubleSeparatorWithBlank);
+      separate(kDoubleSeparatorWithBlank);
     } else if (breaks == 1) {
-      database_.write(kSeparatorWithBlank);
+      separate(kSeparatorWithBlank);
     }
   }
 
@@ -178,8 +188,7 @@ class RecordText {
       ++count;
       char c = at(position);
       if (c == ' ' && count + look_ahead(position) > window_end) {
-        database_.write(kFieldSeparator);
-        database_.put(' ');
+        separate(kSeparatorWithBlank);
         ++breaks;
         if (form == RunForm::kRemainder) count = 0;
       } else if (!(form == RunForm::kRemainder && position == length_ && c == ' ')) {
@@ -190,6 +199,20 @@ class RecordText {
     return breaks;
   }
 
+  // Closes the field under way and opens the next, which is one blank when
+  // the separator ends in one. Fields are counted only in a text longer
+  // than the limit: no shorter one can fill a field past it.
+  void separate(std::string_view separator) {
+    database_.write(separator);
+    if (counts_fields_) {
+      end_field();
+      field_ = separator.back() == ' ' ? 1 : 0;
+    }
+  }
+  void end_field() {
+    if (field_ > limit_) over_limit_ = true;
+  }
+
   const std::string_view reference_;
   const InstructionSet instructions_;
   const char* const text_;
@@ -197,14 +220,20 @@ class RecordText {
   const int limit_;
   TextWriter& database_;
   const bool has_quote_;
-  int look_end_;  // the last position a break's look-ahead may reach
+  const bool counts_fields_;
+  int look_end_;   // the last position a break's look-ahead may reach
+  int field_ = 0;  // characters of the reference in the field under way
+  bool over_limit_ = false;
 };
 
 }  // namespace
 
-void write_record(std::string_view reference, int field_limit, InstructionSet instructions,
-                  TextWriter& database) {
-  RecordText(reference.substr(0, kReferenceLength), field_limit, instructions, database).write();
+RecordFacts write_record(std::string_view reference, int field_limit, InstructionSet instructions,
+                         TextWriter& database) {
+  RecordText record(reference.substr(0, whole_character_cut(reference, kReferenceLength)),
+                    field_limit, instructions, database);
+  const bool year_found = record.write();
+  return {reference.size() > kReferenceLength, record.over_limit(), !year_found};
 }
 
 }  // namespace quillon

@@ -10,9 +10,23 @@
 
 namespace quillon {
 
-// Writes the record for the reference's text (its first 1020 characters)
-// with the edition's field limit (255 or 254), ending in CR LF.
-void write_record(std::string_view reference, int field_limit, InstructionSet instructions,
-                  TextWriter& database);
+// What a record's writing found that the user is told of at the end.
+struct RecordFacts {
+  // The reference had more than 1020 characters.
+  bool cut = false;
+  // A field of the record holds more characters of the reference (a double
+  // quote, written twice, counted once) than the field limit.
+  bool over_limit = false;
+  // No YEAR was found in the reference.
+  bool no_year = false;
+};
+
+// Writes the record for the reference's text with the edition's field limit
+// (255 or 254), ending in CR LF, its searches made with `instructions`. Of
+// the text the first 1020 characters are used, a UTF-8 character that the
+// cut would split going with the rest: `reference` may hold the few
+// characters behind the 1020th that tell.
+RecordFacts write_record(std::string_view reference, int field_limit, InstructionSet instructions,
+                         TextWriter& database);
 
 }  // namespace quillon

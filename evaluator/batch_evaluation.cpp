@@ -119,9 +119,9 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
     std::unique_ptr<RawFile> input = open_input(files, command.input);
     const std::string input_name = input_display_name(command.input);
     if (in_characters) {
-      state.lines.adopt(std::move(input), input_name, state.instructions);
+      state.lines.adopt(std::move(input), input_name, state.instructions, TextSource::kUserFile);
     } else {
-      state.blocks.adopt(std::move(input), input_name);
+      state.blocks.adopt(std::move(input), input_name, TextSource::kUserFile);
     }
     const EvaluatorCommand::Printed printed = command.printed();
     const bool report_to_file = printed != EvaluatorCommand::Printed::kReport;

@@ -11,22 +11,6 @@ namespace quillon {
 
 namespace {
 
-// Each "" taken left to right without overlap: the writer's form of one
-// double quote of the text.
-int doubled_quotes(std::string_view field) {
-  int pairs = 0;
-  for (std::size_t at = field.find('"'); at != std::string_view::npos && at + 1 < field.size();
-       at = field.find('"', at)) {
-    if (field[at + 1] == '"') {
-      ++pairs;
-      at += 2;
-    } else {
-      at += 1;
-    }
-  }
-  return pairs;
-}
-
 bool all_ascii(std::string_view text) {
   std::uint64_t any = 0;
   std::size_t at = 0;
@@ -44,35 +28,47 @@ bool all_ascii(std::string_view text) {
 void measure_field_characters(std::string_view record, FieldLengths& characters) {
   const int length = static_cast<int>(std::min(record.size(), kRecordLength));
   if (length < 4) return;
-  auto at = [&record](int position) { return record[static_cast<std::size_t>(position - 1)]; };
-  // Position 1 is taken as the first field's opening quote, whatever it holds.
+  const char* const text = record.data();
+  auto at = [text](int position) { return text[position - 1]; };
+  // Position 1 is taken as the first field's opening quote, whatever it
+  // holds, and the last character as the last field's closing one: the
+  // fields' text lies between.
+  const int last = length - 1;
   int field_start = 2;
   int separators = 0;
-  // The field from field_start to `last`; two separators that overlap
-  // close a field of length -1, as in bytes.
-  auto field_characters = [&](int last) {
-    if (last < field_start) return last - field_start + 1;
+  // Read from left to right, one piece at a time: a "," is a separator,
+  // else a "" is one quote of the text, else a character is itself; `next`
+  // is where the piece after the last one taken begins.
+  int next = 2;
+  int pairs = 0;  // the "" in the current field
+  // The current field up to position `end`, its "" one character each.
+  auto field_characters = [&](int end) {
     const std::string_view field = record.substr(static_cast<std::size_t>(field_start - 1),
-                                                 static_cast<std::size_t>(last - field_start + 1));
-    return static_cast<int>(utf8_characters(field)) - doubled_quotes(field);
+                                                 static_cast<std::size_t>(end - field_start + 1));
+    return static_cast<int>(utf8_characters(field)) - pairs;
   };
-  // A separator's last quote stands at position 4 or later, before the
-  // last; only the quotes are looked at.
-  const char* const text = record.data();
-  for (const char* quote = text + 3; quote < text + (length - 1); ++quote) {
+  // Only a quote can begin a piece of more than one character.
+  for (const char* quote = text + 1; quote < text + last; ++quote) {
     quote = static_cast<const char*>(
-        std::memchr(quote, '"', static_cast<std::size_t>(text + (length - 1) - quote)));
+        std::memchr(quote, '"', static_cast<std::size_t>(text + last - quote)));
     if (quote == nullptr) break;
-    const int i = static_cast<int>(quote - text) + 1;
-    if (at(i - 1) != ',' || at(i - 2) != '"') continue;
-    ++separators;
-    if (separators <= static_cast<int>(kFieldCount)) {
-      characters[static_cast<std::size_t>(separators - 1)] = field_characters(i - 3);
+    const int p = static_cast<int>(quote - text) + 1;
+    if (p < next) continue;
+    if (p + 2 <= last && at(p + 1) == ',' && at(p + 2) == '"') {
+      ++separators;
+      // A field closed by the sixth or a later separator has no slot; the
+      // fifth's slot is taken over by the last field below.
+      if (separators <= static_cast<int>(kFieldCount)) {
+        characters[static_cast<std::size_t>(separators - 1)] = field_characters(p - 1);
+      }
+      field_start = next = p + 3;
+      pairs = 0;
+    } else if (p + 1 <= last && at(p + 1) == '"') {
+      ++pairs;
+      next = p + 2;
     }
-    field_start = i + 1;
   }
-  // The last character closes the last field, whatever it is.
-  characters[kCitation] = field_characters(length - 1);
+  characters[kCitation] = field_characters(last);
 }
 
 void measure_bytes_and_characters(std::string_view record, FieldLengths& bytes,

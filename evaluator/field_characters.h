@@ -1,9 +1,10 @@
 // The fields of a database record measured in characters (UTF-8 code
 // points) instead of bytes: the unit in which PostgreSQL's and MySQL's
 // varchar(n) count. The fields are found exactly as measure_fields finds
-// them (a double quote, a comma and a double quote end a field; the line's
-// last character closes the last one; the first 1275 bytes are looked at),
-// and a "" inside a field counts as one character, as it does in bytes.
+// them, reading from left to right (a double quote, a comma and a double
+// quote end a field, two double quotes elsewhere are one quote of the text,
+// the line's last character closes the last field; the first 1275 bytes are
+// looked at), and a "" counts as one character, as it does in bytes.
 #pragma once
 
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "console/utf8_text.h"
 #include "evaluator/sql_schema.h"
-#include "evaluator/utf8_characters.h"
 
 namespace quillon {
 
@@ -24,10 +24,9 @@ std::string json_string(std::string_view text) {
       out += static_cast<char>(byte);
       ++at;
     } else {
-      bool well_formed;
-      const std::size_t length = utf8_character_bytes(text, at, well_formed);
-      out += well_formed ? text.substr(at, length) : "\\ufffd";
-      at += length;
+      const std::size_t length = utf8_character_length(text.substr(at));
+      out += length > 0 ? text.substr(at, length) : "\\ufffd";
+      at += length > 0 ? length : 1;
     }
   }
   out += '"';

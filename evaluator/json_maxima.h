@@ -23,8 +23,8 @@ namespace quillon {
 std::string maxima_json(std::optional<std::string_view> file, const RecordTally& bytes,
                         const RecordTally& characters);
 
-// `text` as a JSON string, quotes included; a byte that is not part of a
-// well-formed UTF-8 character becomes U+FFFD, as a decoder would read it.
+// `text` as a JSON string, quotes included; each byte that is not part of
+// a well-formed UTF-8 character becomes U+FFFD.
 std::string json_string(std::string_view text);
 
 }  // namespace quillon

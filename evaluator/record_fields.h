@@ -10,8 +10,7 @@ namespace quillon {
 
 enum Field : std::size_t { kAuthor, kYear, kTitle1, kTitle2, kCitation, kFieldCount };
 
-// Lengths are counts of characters; only two overlapping separators give a
-// negative one (-1).
+// Lengths are counts of characters, a doubled quote counted once.
 using FieldLengths = std::array<int, kFieldCount>;
 // Reference numbers, wide enough that no count of records wraps them.
 using FieldHolders = std::array<std::int64_t, kFieldCount>;

@@ -24,26 +24,6 @@ namespace quillon {
 
 namespace {
 
-// Each "" in positions first to last, taken left to right without overlap:
-// the writer's form of one double quote of the text.
-int doubled_quotes(const char* text, int first, int last) {
-  int pairs = 0;
-  const char* from = text + (first - 1);
-  const char* const end = text + last;
-  while (from < end) {
-    const char* quote =
-        static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
-    if (quote == nullptr || quote + 1 >= end) break;
-    if (quote[1] == '"') {
-      ++pairs;
-      from = quote + 2;
-    } else {
-      from = quote + 1;
-    }
-  }
-  return pairs;
-}
-
 // Calls `visit` with the index of each double quote in text[from, to), in
 // order: one pass over the record, 16 characters at a time where the
 // processor compares them at once (every x86-64 does).
@@ -82,38 +62,38 @@ void measure_fields(std::string_view record, FieldLengths& lengths) {
   if (length < 4) return;
   const char* const text = record.data();
   auto at = [text](int position) { return text[position - 1]; };
-  // Position 1 is taken as the first field's opening quote, whatever it holds.
+  // Position 1 is taken as the first field's opening quote, whatever it
+  // holds, and the last character as the last field's closing one: the
+  // fields' text lies between.
+  const int last = length - 1;
   int field_start = 2;
   int separators = 0;
-  // The first quote met inside the current field, 0 for none: only a field
-  // that holds a quote can hold a "" to count once.
-  int first_quote = 0;
-  // A length counts the field's characters, a "" as one.
-  auto field_length = [&](int last) {
-    int pairs =
-        first_quote != 0 && first_quote < last ? doubled_quotes(text, first_quote, last) : 0;
-    return last - field_start + 1 - pairs;
-  };
-  // Only a double quote can end a separator, so only the quotes are looked
-  // at. A separator's last quote stands at position 4 or later, before the
-  // last.
-  for_each_quote(text, 1, static_cast<std::size_t>(length - 1), [&](std::size_t index) {
-    const int i = static_cast<int>(index) + 1;
-    if (i >= 4 && at(i - 1) == ',' && at(i - 2) == '"') {
+  // The text is read from left to right, one piece at a time: a "," is a
+  // separator, else a "" is one quote of the text, else a character is
+  // itself. Only a quote can begin a piece of more than one character, so
+  // only the quotes are looked at; `next` is where the piece after the last
+  // one taken begins, and a quote in front of it was taken with that piece.
+  int next = 2;
+  // The "" in the current field, each one character of its text.
+  int pairs = 0;
+  for_each_quote(text, 1, static_cast<std::size_t>(last), [&](std::size_t index) {
+    const int p = static_cast<int>(index) + 1;
+    if (p < next) return;
+    if (p + 2 <= last && at(p + 1) == ',' && at(p + 2) == '"') {
       ++separators;
       // A field closed by the sixth or a later separator has no slot; the
       // fifth's slot is taken over by the last field below.
       if (separators <= static_cast<int>(kFieldCount)) {
-        lengths[static_cast<std::size_t>(separators - 1)] = field_length(i - 3);
+        lengths[static_cast<std::size_t>(separators - 1)] = p - field_start - pairs;
       }
-      field_start = i + 1;
-      first_quote = 0;
-    } else if (first_quote == 0) {
-      first_quote = i;
+      field_start = next = p + 3;
+      pairs = 0;
+    } else if (p + 1 <= last && at(p + 1) == '"') {
+      ++pairs;
+      next = p + 2;
     }
   });
-  // The last character closes the last field, whatever it is.
-  lengths[kCitation] = field_length(length - 1);
+  lengths[kCitation] = length - field_start - pairs;
 }
 
 // ---- Many records of the block in one pass

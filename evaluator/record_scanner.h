@@ -1,7 +1,8 @@
 // Measures the fields of one record of the database file by the one
-// rule the evaluator knows: a field ends where a double quote, a comma and a
-// double quote stand in a row, and the line's last character closes the last
-// field.
+// rule the evaluator knows, reading it from left to right: a field ends
+// where a double quote, a comma and a double quote stand in a row, two
+// double quotes elsewhere are one quote of the text, and the line's last
+// character closes the last field.
 #pragma once
 
 #include <array>
@@ -35,8 +36,7 @@ struct RecordTally {
   FieldHolders holders{};
 
   // Counts the next record and raises each maximum that its lengths pass.
-  // Signed comparison: the -1 of overlapping separators never becomes a
-  // maximum, and an equal length leaves the holder with the earlier record.
+  // An equal length leaves the holder with the earlier record.
   void take(const FieldLengths& lengths) {
     ++count;
     for (std::size_t field = 0; field < kFieldCount; ++field) {

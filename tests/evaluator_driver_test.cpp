@@ -28,9 +28,9 @@ class TranscriptScreen : public MemoryScreen {
   std::string transcript;
 
  protected:
-  void draw(char c) override {
-    transcript += c;
-    MemoryScreen::draw(c);
+  void draw(const ScreenCell& cell) override {
+    transcript += cell.text();
+    MemoryScreen::draw(cell);
   }
   void newline(bool scrolled) override {
     transcript += '\n';
@@ -228,9 +228,10 @@ TEST(EvaluatorFlow, HoldersAreTheFirstToReachTheMaximum) {
   EXPECT_EQ(lines[13], "Longest CITATION is 4 characters  (Ref # 8)");
 }
 
-TEST(EvaluatorFlow, ZeroAndNegativeLengthsHoldNothing) {
+TEST(EvaluatorFlow, ZeroLengthsHoldNothing) {
   // One record with no separator: only CITATION is measured. One with
-  // overlapping separators: its -1 never becomes a maximum.
+  // overlapping separators, of which only the first counts: no field is
+  // measured in YEAR or TITLE1, and their holders stay 0.
   Flow flow;
   flow.files.set_file("db", "\"ab\"\r\n\"ab\",\",\" x\"\r\n");
   ASSERT_EQ(flow.run("db\rx"), 0);
@@ -239,7 +240,7 @@ TEST(EvaluatorFlow, ZeroAndNegativeLengthsHoldNothing) {
   EXPECT_EQ(lines[5], "Longest AUTHOR is 2 characters  (Ref # 2)");
   EXPECT_EQ(lines[7], "Longest YEAR is  0 characters  (Ref # 0)");
   EXPECT_EQ(lines[9], "Longest TITLE1 (first title field) is 0 characters  (Ref # 0)");
-  EXPECT_EQ(lines[13], "Longest CITATION is 2 characters  (Ref # 1)");
+  EXPECT_EQ(lines[13], "Longest CITATION is 4 characters  (Ref # 2)");
 }
 
 TEST(EvaluatorFlow, EmptyLinesAndTheEndOfText) {

@@ -14,7 +14,7 @@
 namespace quillon {
 namespace {
 
-TEST(Utf8Characters, EachCharacterCountsOnceAndEachBadPartOnce) {
+TEST(Utf8Characters, EachCharacterCountsOnceAndEachOtherByteOnce) {
   struct Case {
     std::string text;
     std::size_t characters;
@@ -22,50 +22,40 @@ TEST(Utf8Characters, EachCharacterCountsOnceAndEachBadPartOnce) {
   const std::vector<Case> cases = {
       {"", 0},
       {"Velliner, A.", 12},
+      {"Velliner, A. and Orsk, K.", 25},     // runs of eight and the rest
       {"M\xC3\xBCller", 6},                  // ü, two bytes
       {"\xE2\x80\x9CNotes\xE2\x80\x9D", 7},  // “Notes”, three-byte quotes
       {"1\xE2\x80\x93"
        "10",
        4},                      // an en dash
       {"\xF0\x9F\x93\x9A", 1},  // a four-byte character
-      {"\xC5\x81.", 2},         // Ł.
-      {"\x80", 1},              // a continuation byte alone
+      {"abcdefg\xC3\xBC"
+       "hijklmnop",
+       17},              // one across an eight-byte run
+      {"\xC5\x81.", 2},  // Ł.
+      {"\x80", 1},       // a continuation byte alone
       {"\xBF\xBF", 2},
-      {"\xC0\xAF", 2},          // an overlong '/': two bad bytes
-      {"\xE0\x80\x80", 3},      // overlong: E0 wants A0 to BF next
+      {"\xC0\xAF", 2},          // an overlong '/': two bytes
+      {"\xE0\x80\x80", 3},      // overlong
       {"\xED\xA0\x80", 3},      // a surrogate
       {"\xF4\x90\x80\x80", 4},  // past U+10FFFF
-      {"\xF5\x80", 2},
       {"\xFF", 1},
-      {"\xE2\x80", 1},  // cut short: one part to replace
+      {"\xE2\x80", 2},  // cut short: each byte one
       {"\xE2\x80"
        "a",
-       2},
-      {"\xF0\x9F\x93", 1},
+       3},
       {"\xF0\x9F\x93"
        "\xF0\x9F\x93\x9A",
-       2},
-      {"\xC3", 1},
+       4},
       {"a\xC3"
        "b",
        3},
+      {"caf\xE9", 4},  // Latin-1
       {std::string("\0\x01", 2), 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(utf8_characters(c.text), c.characters) << ::testing::PrintToString(c.text);
   }
-}
-
-TEST(Utf8Characters, WellFormedSaysWhetherTheBytesAreOneCharacter) {
-  bool well_formed = false;
-  EXPECT_EQ(utf8_character_bytes("\xE2\x80\x9C", 0, well_formed), 3u);
-  EXPECT_TRUE(well_formed);
-  EXPECT_EQ(utf8_character_bytes("\xE2\x80", 0, well_formed), 2u);
-  EXPECT_FALSE(well_formed);
-  EXPECT_EQ(utf8_character_bytes("a\xC3\xBC", 1, well_formed), 2u);
-  EXPECT_TRUE(well_formed);
-  EXPECT_EQ(utf8_character_bytes("\xC1\x81", 0, well_formed), 1u);
-  EXPECT_FALSE(well_formed);
 }
 
 FieldLengths bytes_of(std::string_view record) {
@@ -133,8 +123,8 @@ TEST(FieldCharacters, ACharacterCutAt1275IsOnePart) {
   EXPECT_EQ(bytes_of(record)[kCitation], 1004);
   EXPECT_EQ(characters_of(record)[kCitation], 1002);
   // Only the first 1275 bytes are looked at, and the 1275th closes the last
-  // field: the second ü's first byte ends the field, a part of a character
-  // that counts one.
+  // field: the second ü's first byte ends the field, a byte of no whole
+  // character, which counts one.
   record = "\"a\",\"" + std::string(1266, 'y') + u_umlaut + u_umlaut + "\"";
   ASSERT_EQ(record.substr(1273, 2), u_umlaut);
   EXPECT_EQ(bytes_of(record)[kCitation], 1269);

@@ -394,13 +394,14 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
   long evaluated_line = peak_kib(directory, "/evaluator/yardlo", "seps.dat\rx");
   EXPECT_LE(evaluated_line - evaluated_small, kOneMiB)
       << evaluated_small << " KiB against " << evaluated_line << " KiB";
-  // `","` from the first character on: the first field is `,"`, the
-  // last one (after the separator at 1270 to 1272) `,"` again.
+  // `","` from the first character on, read from the left behind the
+  // opening quote: a comma, then `""` and a comma again and again, one
+  // field of 425 commas and 424 doubled quotes in the 1275 characters read.
   const std::string report = read_file("MAX.DAT");
-  EXPECT_NE(report.find("Longest AUTHOR is 2 characters  (Ref # 1)"), std::string::npos);
+  EXPECT_NE(report.find("Longest AUTHOR is 0 characters  (Ref # 0)"), std::string::npos);
   EXPECT_NE(report.find("Longest TITLE1 (first title field) is 0 characters  (Ref # 0)"),
             std::string::npos);
-  EXPECT_NE(report.find("Longest CITATION is 2 characters  (Ref # 1)"), std::string::npos);
+  EXPECT_NE(report.find("Longest CITATION is 849 characters  (Ref # 1)"), std::string::npos);
 }
 
 TEST(Signals, TerminationWhileReadingRestoresTheTerminal) {

@@ -77,8 +77,10 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
       {"seven fields",
        "\"a\",\"bb\",\"ccc\",\"dddd\",\"eeeee\",\"ffffff\",\"ggggggg\"\r\n",
        {1, 2, 3, 4, 7}},
-      // Quote, comma, quote, comma, quote: the middle quote serves twice.
-      {"overlapping separators", "\"ab\",\",\" x\"\r\n", {2, -1, 0, 0, 2}},
+      // Quote, comma, quote, comma, quote: read from the left, the middle
+      // quote ends the first separator and begins no second one.
+      {"overlapping separators", "\"ab\",\",\" x\"\r\n", {2, 0, 0, 0, 4}},
+      {"a comma alone between separators", "\"ab\",\",\",\"x\"\r\n", {2, 1, 0, 0, 1}},
       // A separator needs its opening quote before the last character.
       {"separator ending the line", "\"ab\",\"\r\n", {0, 0, 0, 0, 4}},
       {"Ctrl-Z inside the line", "\"ab\",\"cd\"\x1a\",\"ef\"\r\n", {2, 0, 0, 0, 2}},
@@ -123,20 +125,38 @@ TEST(RecordScanner, MeasuresByTheSeparatorRule) {
        R"("ab""")"
        "\r\n",
        {0, 0, 0, 0, 3}},
-      // A quote that ends a field pairs with nothing behind the field.
+      // A lone quote that ends a field's text right before a separator
+      // pairs with the separator's first quote: the separator is none, and
+      // the field goes on.
       {"lone quote before a separator",
        R"("a"b"","c")"
+       "\r\n",
+       {0, 0, 0, 0, 7}},
+      {"the same quote written twice",
+       R"("a"b""","c")"
        "\r\n",
        {4, 0, 0, 0, 1}},
       {"lone quote before the closing quote",
        R"("a"b"")"
        "\r\n",
        {0, 0, 0, 0, 4}},
-      // The separators are found as before, doubled quotes around them or not.
+      // A separator's characters in the text, written with their quotes
+      // doubled, are three characters of it.
       {"text holding a separator",
        R"("a"",""b","c")"
        "\r\n",
-       {2, 2, 0, 0, 1}},
+       {5, 0, 0, 0, 1}},
+      {"text made of a separator",
+       R"("a",""",""","c")"
+       "\r\n",
+       {1, 3, 0, 0, 1}},
+      // Read from the left, each quote belongs to one piece: a pair that
+      // ends just in front of a comma and a quote takes the quote a
+      // separator would need.
+      {"pairs on both sides of separators",
+       R"("a","""b",""",""c")"
+       "\r\n",
+       {1, 2, 0, 0, 4}},
       // The opening quote and a comma and quote behind it are no separator:
       // a separator's last quote stands at position 4 or later.
       {"record beginning with a separator",
@@ -165,6 +185,12 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
       {"Velliner, A. 1990 Notes: J \"4\". ", {12, 10, 0, 1, 6}},
       {"Velliner, A. 1990: Notes, J 4. ", {12, 4, 0, 1, 11}},
       {"O\"Brien, A. 1990, \"" + std::string(300, 'q') + "\" ", {11, 4, 302, 1, 1}},
+      // A text holding a quote, a comma and a quote; quotes at a field's
+      // end and start; a field that is a comma alone.
+      {"Velliner, A. 1990, The \",\" sign: Notes \"4\". ", {12, 4, 12, 1, 10}},
+      {"Velliner, A. 1990, Notes \"a\": \"J\" \",\". ", {12, 4, 9, 1, 8}},
+      {"Velliner, A. 1990,,: J 4. ", {12, 4, 1, 1, 4}},
+      {"\",\" 1990, \"\",\"\": \",\". ", {3, 4, 5, 1, 4}},
   };
   for (int limit : {255, 254}) {
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "console/dialogue.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
+#include "console/utf8_text.h"
 #include "converter/converter_driver.h"
 #include "converter/field_bounds.h"
 #include "tests/support/model_splitter.h"
@@ -535,7 +536,9 @@ void check_record(const std::string& text, const std::string& record) {
     EXPECT_EQ(field.find('"'), std::string::npos) << record;
     written += non_blanks(field);
   }
-  const std::string_view cut = std::string_view(text).substr(0, kReferenceLength);
+  // The writer keeps a UTF-8 character whole at the buffer's end.
+  const std::string_view cut =
+      std::string_view(text).substr(0, whole_character_cut(text, kReferenceLength));
   std::string source = non_blanks(cut.substr(list_label_length(cut)));
   if (find_field_bounds(cut, InstructionSet::kPortable).end != TitleEnd::kSentence) {
     EXPECT_TRUE(covers(written, source)) << record;

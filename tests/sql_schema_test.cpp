@@ -106,11 +106,11 @@ TEST(JsonMaxima, FileNamesAreEscaped) {
   EXPECT_EQ(json_string("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(json_string("tab\there\nnl\x1f"), "\"tab\\u0009here\\u000anl\\u001f\"");
   EXPECT_EQ(json_string("M\xC3\xBCller \xE2\x80\x9C\x7F"), "\"M\xC3\xBCller \xE2\x80\x9C\x7F\"");
-  // Bytes that make no character: one U+FFFD for each part a decoder replaces.
+  // Bytes of no whole character: a U+FFFD for each.
   EXPECT_EQ(json_string("a\xFF"
                         "b\xE2\x80"
                         "c\xC3"),
-            "\"a\\ufffdb\\ufffdc\\ufffd\"");
+            "\"a\\ufffdb\\ufffd\\ufffdc\\ufffd\"");
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ TEST(WorkFile, WrittenThenReadBackFromItsStartLeavingNoName) {
 
     ASSERT_EQ(file->rewind(), 0);
     TextReader reader;
-    reader.adopt(std::move(file), "work", fastest_instruction_set());
+    reader.adopt(std::move(file), "work", fastest_instruction_set(), TextSource::kOwnFile);
     ReferenceBuffer spill;
     EXPECT_EQ(reader.read_filled_line(spill), "first line");
     EXPECT_EQ(reader.read_filled_line(spill), long_line.substr(0, spill.size()));
     EXPECT_EQ(reader.read_filled_line(spill), "");
     reader.close();
     ASSERT_EQ(other_file->rewind(), 0);
-    reader.adopt(std::move(other_file), "other", fastest_instruction_set());
+    reader.adopt(std::move(other_file), "other", fastest_instruction_set(), TextSource::kOwnFile);
     EXPECT_EQ(reader.read_filled_line(spill), "another run's line");
     EXPECT_TRUE(empty_directory(directory.path()));
   }

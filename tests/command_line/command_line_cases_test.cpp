@@ -14,6 +14,7 @@
 #include "converter/converter_options.h"
 #include "evaluator/evaluator_options.h"
 #include "tests/command_line/command_line_runs.h"
+#include "tests/support/run_fixtures.h"
 #include "tests/support/scratch_directory.h"
 
 namespace quillon::command_line_test {
@@ -159,6 +160,57 @@ TEST(ConverterCases, EachOptionAndStream) {
   for (const Case& c : cases) run_case(c);
   // Standard error stays empty whatever the layout: a run's progress is
   // only for a terminal.
+}
+
+// The final screen's notes of the dialogue, as warnings on standard error;
+// --quiet silences them.
+TEST(ConverterCases, WarningsOfTheRecords) {
+  const std::string no_years =
+      "Notes on river gravels. Journal of Small Streams 4.\r\n"
+      "Orsk, K. M., 1987, The water table: a survey.\r\n"
+      "Maps and more maps.\r\n";
+  const std::string no_years_records =
+      "\"\",\"\",\"Notes on river gravels. Journal of Small Streams 4.\",\" \",\" \"\r\n"
+      "\"Orsk, K. M.\",\"1987\",\"The water table\",\" \",\"a survey.\"\r\n"
+      "\"\",\"\",\"Maps and more maps.\",\" \",\" \"\r\n";
+  // 150 words of 7 letters behind the year: 1226 characters in all.
+  std::string long_reference = "Velliner, A. 1990, ";
+  for (int i = 0; i < 150; ++i) {
+    long_reference += (i == 0 ? "" : " ") + std::string("word") + char('0' + i / 100) +
+                      char('0' + i / 10 % 10) + char('0' + i % 10);
+  }
+  long_reference += ": J 4.\r\n";
+  const std::vector<Case> cases = {
+      {.title = "references without a year",
+       .program = kConverter,
+       .args = {"-", "-"},
+       .input = no_years,
+       .errors = "quillon255: standard input: 2 references have no year (first: reference 1)\n",
+       .printed = no_years_records},
+      {.title = "--quiet",
+       .program = kConverter,
+       .args = {"-q", "-", "-"},
+       .input = no_years,
+       .printed = no_years_records},
+  };
+  for (const Case& c : cases) run_case(c);
+  // Whose records the table of the dialogue's output checks: here only
+  // what standard error says of them.
+  for (const auto& [program, limit] :
+       {std::pair{kConverter, 255}, std::pair{std::string(QUILLON_CONVERTER_254), 254}}) {
+    const std::string name = "quillon" + std::to_string(limit);
+    ScratchDirectory directory;
+    ProcessResult run = run_program(program, {"-", "out.dat"}, directory.path(),
+                                    std::string(kHangingReferences) + long_reference);
+    EXPECT_EQ(run.end, ProcessEnd::exited(0));
+    EXPECT_EQ(run.errors, name +
+                              ": standard input: 1 reference was cut at 1020 characters "
+                              "(reference 3)\n" +
+                              name + ": standard input: 1 reference has a field over " +
+                              std::to_string(limit) + " characters (reference 3)\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(count_line_ends(directory.read("out.dat").value_or("")), 3);
+  }
 }
 
 TEST(ConverterCases, FailedFiles) {

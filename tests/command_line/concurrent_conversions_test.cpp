@@ -48,13 +48,14 @@ TEST(ConcurrentConversions, TwentyAtOnceInOneDirectory) {
     directory.write("in" + std::to_string(run) + ".txt", file);
   }
   // What each gives when it runs alone.
-  std::vector<std::string> expected(kRuns);
+  std::vector<std::string> expected(kRuns), warnings(kRuns);
   for (int run = 0; run < kRuns; ++run) {
     const std::string input = "in" + std::to_string(run) + ".txt";
     ProcessResult alone =
         run_program(QUILLON_CONVERTER, {"-l", "flush", input, "-"}, directory.path());
     ASSERT_EQ(alone.end, ProcessEnd::exited(0)) << alone.errors;
     expected[static_cast<std::size_t>(run)] = alone.output;
+    warnings[static_cast<std::size_t>(run)] = alone.errors;
   }
   int most_at_once = 0;
   for (int round = 0; round < 3; ++round) {
@@ -80,7 +81,8 @@ TEST(ConcurrentConversions, TwentyAtOnceInOneDirectory) {
       const std::string number = std::to_string(run);
       const ProcessResult& result = results[static_cast<std::size_t>(run)];
       EXPECT_EQ(result.end, ProcessEnd::exited(0)) << number << ": " << result.errors;
-      EXPECT_EQ(result.errors, "");
+      // The warnings of the records, nothing else.
+      EXPECT_EQ(result.errors, warnings[static_cast<std::size_t>(run)]);
       EXPECT_EQ(directory.read("out" + number + ".dat"), expected[static_cast<std::size_t>(run)])
           << number;
       names.insert("in" + number + ".txt");

@@ -1,6 +1,7 @@
 // The command line writes what the dialogue writes: for the reference files
-// of the test suite (generated lists in each layout, the citation-style
-// lists, the sample bibliography, the fuzz corpus), read in every layout by
+// of the test suite (generated lists in each layout and in each encoding,
+// the citation-style lists, the sample bibliography, the fuzz corpus), read
+// in every layout by
 // both editions, OUTPUT is byte for byte the dialogue's database file, by
 // name and through standard input and output; and yardlo's report on
 // standard output is byte for byte the dialogue's MAX.DAT, whose byte counts
@@ -36,6 +37,17 @@ std::string read_all(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// ASCII text as a UTF-16 file, its mark first.
+std::string as_utf16(std::string_view ascii, bool big_endian) {
+  std::string file = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : ascii) {
+    if (big_endian) file += '\0';
+    file += c;
+    if (!big_endian) file += '\0';
+  }
+  return file;
+}
+
 std::vector<Input> suite_reference_files() {
   std::vector<Input> inputs;
   for (int layout = 1; layout <= 3; ++layout) {
@@ -48,6 +60,12 @@ std::vector<Input> suite_reference_files() {
     }
     inputs.push_back(std::move(input));
   }
+  // The same in the other forms an editor may save: behind a UTF-8 mark,
+  // and in UTF-16 of either byte order.
+  const std::string generated = inputs[0].bytes;
+  inputs.push_back({"generated, UTF-8 mark", "\xEF\xBB\xBF" + generated});
+  inputs.push_back({"generated, UTF-16 LE", as_utf16(generated, false)});
+  inputs.push_back({"generated, UTF-16 BE", as_utf16(generated, true)});
   const fs::path source = QUILLON_SOURCE_DIR;
   std::vector<fs::path> files = {source / "tests/data/record_writer/sample_bibliography.txt"};
   for (const char* folder : {"tests/data/styles", "tests/fuzz/corpus/converter_pipeline"}) {
@@ -125,7 +143,7 @@ void check_input(const Input& input) {
 
 TEST(SameOutput, CommandLineWritesWhatTheDialogueWrites) {
   const std::vector<Input> inputs = suite_reference_files();
-  ASSERT_GE(inputs.size(), 40u);
+  ASSERT_GE(inputs.size(), 45u);
   std::atomic<std::size_t> next{0};
   std::vector<std::thread> workers;
   for (int worker = 0; worker < 4; ++worker) {

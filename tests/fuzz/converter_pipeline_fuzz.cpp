@@ -1,7 +1,12 @@
 // Fuzz target: a whole converter run on files in memory. The first byte of
-// the input picks the layout (and so the paragraph reader) and the edition;
-// the rest is the reference file. Besides running clean under the
-// sanitizers, the run must keep these invariants:
+// the input picks the layout (and so the paragraph reader), the edition and
+// the file's form; the rest is the reference file's text: its bytes as
+// they are, or the code units of a UTF-16 file in either byte order. Besides
+// running clean under the sanitizers, the run must keep these invariants:
+// - the file in another form gives the same run, screens and database
+//   file: the bytes behind a UTF-8 mark as the bytes alone, and a UTF-16
+//   file as its text in UTF-8 (behind a UTF-8 mark, so that a first U+FEFF
+//   of the text stays text);
 // - it ends normally, leaves the reference file as it was and erases
 //   temp1.dat;
 // - temp1.dat holds no LF but in its CR LF line ends, and each of its lines
@@ -15,10 +20,16 @@
 //   reference holds (or a one-blank placeholder);
 // - each record is byte for byte the one the plain position-by-position
 //   rules give for its reference;
+// - no field of a record begins or ends inside a UTF-8 character that its
+//   reference holds whole, and where the reference file's text is valid
+//   UTF-8 (a UTF-16 file's always is), so are temp1.dat and the database;
+// - the final screen tells, under its ready line, how many references were
+//   cut at 1020 characters, have a field longer than the limit, have no
+//   year, and the first of each;
 // - the evaluator, measuring that record, finds the lengths of those fields
-//   counted in text characters (unless the written record holds the three
-//   characters of a separator elsewhere than between its fields, or is
-//   longer than the evaluator reads, below).
+//   counted in text characters (unless the record is longer than the
+//   evaluator reads, below): a field that is a comma alone, or a text that
+//   holds a quote, a comma and a quote, measures as it is.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,6 +40,7 @@
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
+#include "console/utf8_text.h"
 #include "converter/converter_driver.h"
 #include "converter/field_bounds.h"
 #include "converter/reference_buffer.h"
@@ -37,6 +49,7 @@
 #include "tests/support/model_splitter.h"
 #include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/record_checks.h"
+#include "tests/support/text_forms.h"
 
 namespace quillon {
 namespace {
@@ -128,17 +141,6 @@ std::vector<std::string> split_fields(std::string_view record) {
   return fields;
 }
 
-// Where the three characters of a separator stand in the written record,
-// overlapping ones included.
-std::size_t separator_count(std::string_view record) {
-  std::size_t count = 0;
-  for (std::size_t at = record.find("\",\""); at != std::string_view::npos;
-       at = record.find("\",\"", at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 void check_record_against_evaluator(std::string_view record,
                                     const std::vector<std::string>& fields) {
   FieldLengths lengths{};
@@ -148,6 +150,57 @@ void check_record_against_evaluator(std::string_view record,
   }
 }
 
+// What a run showed and left.
+struct Outcome {
+  std::string database;
+  std::string work;  // temp1.dat as it was erased
+  std::vector<std::int64_t> shown;
+  std::vector<std::string> notices;
+};
+
+Outcome convert(const std::string& file, char layout, int field_limit) {
+  MemoryFileSystem memory;
+  memory.set_file("refs.txt", file);
+  KeepingFileSystem files(memory);
+  MemoryScreen screen;
+  PauseWatchingKeyboard keys(screen, std::string("refs.txt\rout.dat\r") + layout + "xx");
+  Console console(screen, keys);
+  FUZZ_CHECK(run_converter(console, files, field_limit) == 0);
+  FUZZ_CHECK(memory.contents("refs.txt") == file);
+  FUZZ_CHECK(!memory.exists(kWorkFile));
+  const std::string* work = files.erased(kWorkFile);
+  FUZZ_CHECK(work != nullptr);
+  return {memory.contents("OUT.DAT"), *work, keys.shown(), keys.notices()};
+}
+
+// The field's text stands in the reference where neither of its ends cuts
+// a UTF-8 character of the reference in two.
+bool found_whole(std::string_view reference, std::string_view field) {
+  for (std::size_t at = reference.find(field); at != std::string_view::npos;
+       at = reference.find(field, at + 1)) {
+    if (!splits_a_character(reference, at) && !splits_a_character(reference, at + field.size())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The final screen's line for `count` references, the first `first`.
+std::string notice(std::int64_t count, std::int64_t first, const std::string& one,
+                   const std::string& many) {
+  if (count == 0) return "";
+  return "      " + std::to_string(count) + (count == 1 ? one : many) +
+         (count == 1 ? " (REFERENCE " : " (FIRST: REFERENCE ") + std::to_string(first) + ")";
+}
+
+struct Tally {
+  std::int64_t count = 0;
+  std::int64_t first = 0;
+  void note(bool happened, std::int64_t number) {
+    if (happened && count++ == 0) first = number;
+  }
+};
+
 }  // namespace
 }  // namespace quillon
 
@@ -156,25 +209,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const char layout = static_cast<char>('1' + data[0] % 3);
   const int field_limit = (data[0] / 3) % 2 == 0 ? 255 : 254;
-  const std::string references(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const int form = (data[0] / 6) % 3;  // 0 bytes, 1 UTF-16 little endian, 2 big endian
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // The reference file of this run, and the same text in another form.
+  std::string references = bytes;
+  std::string other_form;
+  if (form == 0) {
+    // Bytes that begin with a mark of their own read otherwise behind one.
+    const bool marked = bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+                        bytes.starts_with("\xFE\xFF");
+    if (!marked) other_form = "\xEF\xBB\xBF" + bytes;
+  } else {
+    const bool big_endian = form == 2;
+    references = "\xEF\xBB\xBF" + utf8_of_utf16_bytes(bytes, big_endian);
+    other_form = (big_endian ? "\xFE\xFF" : "\xFF\xFE") + bytes;
+  }
 
-  MemoryFileSystem memory;
-  memory.set_file("refs.txt", references);
-  KeepingFileSystem files(memory);
-  MemoryScreen screen;
-  PauseWatchingKeyboard keys(screen, std::string("refs.txt\rout.dat\r") + layout + "xx");
-  Console console(screen, keys);
-  FUZZ_CHECK(run_converter(console, files, field_limit) == 0);
-
-  FUZZ_CHECK(memory.contents("refs.txt") == references);
-  FUZZ_CHECK(!memory.exists(kWorkFile));
-  const std::string* work = files.erased(kWorkFile);
-  FUZZ_CHECK(work != nullptr);
-  FUZZ_CHECK(!keys.shown().empty());
-  const std::int64_t count = keys.shown().front();
+  const Outcome outcome = convert(references, layout, field_limit);
+  if (!other_form.empty()) {
+    const Outcome other = convert(other_form, layout, field_limit);
+    FUZZ_CHECK(other.database == outcome.database);
+    FUZZ_CHECK(other.work == outcome.work);
+    FUZZ_CHECK(other.shown == outcome.shown);
+    FUZZ_CHECK(other.notices == outcome.notices);
+  }
+  const std::string* work = &outcome.work;
+  FUZZ_CHECK(!outcome.shown.empty());
+  const std::int64_t count = outcome.shown.front();
   // The final screen, when there is one, repeats the total.
-  FUZZ_CHECK(keys.shown().size() == (count > 0 ? 2u : 1u));
-  FUZZ_CHECK(keys.shown().back() == count);
+  FUZZ_CHECK(outcome.shown.size() == (count > 0 ? 2u : 1u));
+  FUZZ_CHECK(outcome.shown.back() == count);
+  // Valid UTF-8 in, valid UTF-8 out.
+  std::string_view text = references;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = text.substr(0, text.find('\x1a'));
+  const bool valid_input = form != 0 || is_valid_utf8(text);
+  if (form != 0) FUZZ_CHECK(is_valid_utf8(text));
+  if (valid_input) {
+    FUZZ_CHECK(is_valid_utf8(*work));
+    FUZZ_CHECK(is_valid_utf8(outcome.database));
+  }
 
   // temp1.dat: one line per reference, no line end after the last.
   std::vector<std::string_view> work_lines = split_lines(*work, false);
@@ -196,14 +270,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // end load an empty reference each.
   std::vector<std::string_view> loaded;
   for (std::string_view line : work_lines) {
-    if (!line.empty()) loaded.push_back(line.substr(0, kReferenceLength));
+    if (!line.empty()) loaded.push_back(line);
   }
   if (count == 0) loaded.clear();
   while (static_cast<std::int64_t>(loaded.size()) < count) loaded.emplace_back();
 
-  const std::string& database = memory.contents("OUT.DAT");
+  const std::string& database = outcome.database;
   std::vector<std::string_view> records = split_lines(database, true);
   FUZZ_CHECK(static_cast<std::int64_t>(records.size()) == count);
+  Tally cut;
+  Tally over_limit;
+  Tally no_year;
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::string_view record = records[i];
     FUZZ_CHECK(record.size() >= 2);
@@ -211,32 +288,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.back() == '"');
     FUZZ_CHECK(record.find('\r') == std::string_view::npos);
     FUZZ_CHECK(record.find('\n') == std::string_view::npos);
-    FUZZ_CHECK(std::string(record) + "\r\n" == model_record(loaded[i], field_limit));
+    const ModelSplit model = model_split(loaded[i], field_limit);
+    FUZZ_CHECK(std::string(record) + "\r\n" == model.record);
     std::vector<std::string> fields = split_fields(record);
     FUZZ_CHECK(fields.size() == 5);
+    bool longer = false;
     for (const std::string& field : fields) {
-      FUZZ_CHECK(field.empty() || field == " " || loaded[i].find(field) != std::string_view::npos);
+      FUZZ_CHECK(field.empty() || field == " " || found_whole(loaded[i], field));
+      longer = longer || static_cast<int>(field.size()) > field_limit;
     }
     // The styles drop punctuation, brackets and a list label, never a
     // letter or digit; a year behind the title also stays in CITATION.
-    if (find_field_bounds(loaded[i], InstructionSet::kPortable).end == TitleEnd::kSentence) {
-      const std::string words = word_characters(loaded[i].substr(list_label_length(loaded[i])));
+    const std::string_view buffered =
+        loaded[i].substr(0, whole_character_cut(loaded[i], kReferenceLength));
+    if (find_field_bounds(buffered, InstructionSet::kPortable).end == TitleEnd::kSentence) {
+      const std::string words = word_characters(buffered.substr(list_label_length(buffered)));
       const std::string all =
           word_characters(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
       const std::string without_year =
           word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
       FUZZ_CHECK(all == words || without_year == words);
     }
-    // A field that is a single comma makes its two separators overlap
-    // (quote, comma, quote, comma, quote), and a text holding a quote, a
-    // comma and a quote is written with a separator inside it: the format
-    // cannot tell either from fields, and the evaluator measures such a
-    // record by its own rule. The evaluator reads the first 1275 characters
-    // of a line; a record can be longer when YEAR runs far to its comma and
-    // the citation repeats that text, or with many quotes.
-    if (separator_count(record) == fields.size() - 1 && record.size() <= kRecordLength) {
-      check_record_against_evaluator(record, fields);
+    const auto number = static_cast<std::int64_t>(i + 1);
+    cut.note(loaded[i].size() > kReferenceLength, number);
+    over_limit.note(longer, number);
+    no_year.note(!model.year_taken, number);
+    // The evaluator reads the first 1275 characters of a line; a record can
+    // be longer when YEAR runs far to its comma and the citation repeats
+    // that text, or with many quotes.
+    if (record.size() <= kRecordLength) check_record_against_evaluator(record, fields);
+  }
+  if (count > 0) {
+    // The lines under the ready line, in their order, then empty rows.
+    std::vector<std::string> expected = {""};
+    const std::string over = " A FIELD OVER " + std::to_string(field_limit) + " CHARACTERS";
+    for (const std::string& line :
+         {notice(cut.count, cut.first, " REFERENCE WAS CUT AT 1020 CHARACTERS",
+                 " REFERENCES WERE CUT AT 1020 CHARACTERS"),
+          notice(over_limit.count, over_limit.first, " REFERENCE HAS" + over,
+                 " REFERENCES HAVE" + over),
+          notice(no_year.count, no_year.first, " REFERENCE HAS NO YEAR",
+                 " REFERENCES HAVE NO YEAR")}) {
+      if (!line.empty()) expected.push_back(line);
     }
+    expected.resize(4);
+    FUZZ_CHECK(outcome.notices == expected);
   }
   return 0;
 }

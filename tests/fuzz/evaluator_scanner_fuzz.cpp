@@ -7,16 +7,20 @@
 // - the text ends at the physical end or at the first Ctrl-Z; a line ends
 //   at CR LF, at a CR alone or at an LF alone;
 // - empty lines are no records, also at the end of the file;
-// - a record is the first 1275 characters of its line; the three
-//   characters `","` (not ending the line) close a field, the line's last
-//   character closes the last one; slots 1 to 4 take the first four fields
-//   and slot 5 the last; a field's length counts each "" in it (left to
-//   right, not overlapping) as one character;
+// - a record is the first 1275 characters of its line, read from left to
+//   right between its first character and its last, which close the first
+//   and the last field: at each place the three characters `","` close a
+//   field, else `""` is one character of its text, else a character is
+//   one; slots 1 to 4 take the first four fields and slot 5 the last;
 // - a maximum is raised only by a greater length, and its holder is the
 //   first record with it.
 // The run is made twice: with whole reads, and with every read cut to a few
 // bytes (1 to 61, from the input's length), so that the edges of the blocks,
-// which the evaluator measures one at a time, fall anywhere.
+// which the evaluator measures one at a time, fall anywhere. Then the
+// same bytes behind a UTF-8 mark must give the same MAX.DAT (unless they
+// begin with a mark of their own), and the bytes as the code units of a
+// UTF-16 file (the byte order from the input's length) the MAX.DAT of
+// their text in UTF-8, read in cut reads too.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +34,7 @@
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/pause_watching_keyboard.h"
+#include "tests/support/text_forms.h"
 
 namespace {
 
@@ -45,28 +50,27 @@ void measure(std::string_view line, Model& model) {
   std::string_view record = line.substr(0, kRecordLimit);
   const std::int64_t length = static_cast<std::int64_t>(record.size());
   std::array<std::int64_t, 5> lengths{};
-  std::int64_t field_start = 2;
-  int separators = 0;
-  // Positions are counted from 1, as the rule states them.
+  // Positions are counted from 1; the text lies from 2 to length - 1.
   auto at = [&](std::int64_t position) { return record[static_cast<std::size_t>(position - 1)]; };
-  // The characters from `first` to `last`, a "" counting as one.
-  auto text_length = [&](std::int64_t first, std::int64_t last) {
-    std::int64_t characters = 0;
-    for (std::int64_t j = first; j <= last; ++j) {
-      ++characters;
-      if (at(j) == '"' && j < last && at(j + 1) == '"') ++j;
-    }
-    return first > last ? last - first + 1 : characters;
-  };
-  for (std::int64_t i = 4; i <= length; ++i) {
-    if (i < length && at(i - 2) == '"' && at(i - 1) == ',' && at(i) == '"') {
-      ++separators;
-      if (separators <= 5) {
-        lengths[static_cast<std::size_t>(separators - 1)] = text_length(field_start, i - 3);
+  if (length >= 4) {
+    int separators = 0;
+    std::int64_t characters = 0;  // of the field being read
+    std::int64_t p = 2;
+    while (p <= length - 1) {
+      if (p + 2 <= length - 1 && at(p) == '"' && at(p + 1) == ',' && at(p + 2) == '"') {
+        ++separators;
+        if (separators <= 5) lengths[static_cast<std::size_t>(separators - 1)] = characters;
+        characters = 0;
+        p += 3;
+      } else if (p + 1 <= length - 1 && at(p) == '"' && at(p + 1) == '"') {
+        ++characters;
+        p += 2;
+      } else {
+        ++characters;
+        ++p;
       }
-      field_start = i + 1;
     }
-    if (i == length) lengths[4] = text_length(field_start, length - 1);
+    lengths[4] = characters;
   }
   ++model.records;
   for (std::size_t field = 0; field < 5; ++field) {
@@ -113,23 +117,43 @@ std::string report(const std::string& name, const Model& model) {
 
 }  // namespace
 
+// A whole evaluator run on `database`, its reads cut to `transfer` bytes
+// (0: whole blocks), which must count and report as the model does.
+void check_run(const std::string& database, const Model& model, std::size_t transfer) {
+  using namespace quillon;
+  MemoryFileSystem memory;
+  memory.set_file("db.dat", database);
+  FaultInjectingFileSystem files(memory);
+  files.limit_transfers(transfer);
+  MemoryScreen screen;
+  PauseWatchingKeyboard keys(screen, "db.dat\rx");
+  Console console(screen, keys);
+  FUZZ_CHECK(run_evaluator(console, files) == 0);
+  FUZZ_CHECK(memory.contents("db.dat") == database);
+  FUZZ_CHECK(keys.shown().size() == 1);
+  FUZZ_CHECK(keys.shown().front() == model.records);
+  FUZZ_CHECK(memory.contents("MAX.DAT") == report("db.dat", model));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillon;
   const std::string database(reinterpret_cast<const char*>(data), size);
-  const Model model = evaluate(database);
-  for (std::size_t transfer : {std::size_t{0}, 1 + size % 61}) {
-    MemoryFileSystem memory;
-    memory.set_file("db.dat", database);
-    FaultInjectingFileSystem files(memory);
-    files.limit_transfers(transfer);
-    MemoryScreen screen;
-    PauseWatchingKeyboard keys(screen, "db.dat\rx");
-    Console console(screen, keys);
-    FUZZ_CHECK(run_evaluator(console, files) == 0);
-    FUZZ_CHECK(memory.contents("db.dat") == database);
-    FUZZ_CHECK(keys.shown().size() == 1);
-    FUZZ_CHECK(keys.shown().front() == model.records);
-    FUZZ_CHECK(memory.contents("MAX.DAT") == report("db.dat", model));
+  const std::size_t cut = 1 + size % 61;
+  std::string_view text = database;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const bool marked = text.size() < database.size() || database.starts_with("\xFF\xFE") ||
+                      database.starts_with("\xFE\xFF");
+  if (!marked) {
+    const Model model = evaluate(text);
+    for (std::size_t transfer : {std::size_t{0}, cut}) check_run(database, model, transfer);
+    check_run("\xEF\xBB\xBF" + database, model, 0);
+  } else if (text.size() < database.size()) {
+    check_run(database, evaluate(text), cut);
   }
+  const bool big_endian = size % 2 == 1;
+  const std::string utf16 = (big_endian ? "\xFE\xFF" : "\xFF\xFE") + database;
+  const std::string decoded = utf8_of_utf16_bytes(database, big_endian);
+  FUZZ_CHECK(is_valid_utf8(decoded));
+  check_run(utf16, evaluate(decoded), cut);
   return 0;
 }

@@ -12,6 +12,37 @@ namespace {
 constexpr int kBuffer = 1020;
 const std::string kSeparator = "\",\"";
 
+// The length of the well-formed UTF-8 character at text[at], by its code
+// point: the shortest form of one that is no surrogate and not past
+// U+10FFFF. 1 for an ASCII byte, 0 for a byte that begins none.
+std::size_t character_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned first = byte(at);
+  if (first < 0x80) return 1;
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  unsigned long code = first & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = code << 6 | (byte(at + i) & 0x3Fu);
+  }
+  const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// How many bytes of the text fill the buffer: character by character from
+// the start, up to the last one that ends within the 1020 positions.
+int buffered_length(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t length = std::max<std::size_t>(1, character_at(text, at));
+    if (at + length > kBuffer) break;
+    at += length;
+  }
+  return static_cast<int>(at);
+}
+
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
@@ -24,6 +55,7 @@ struct Model {
   int n;
   int limit;
   std::string out = "\"";
+  bool year_taken = false;
 
   char at(int p) const { return text[static_cast<std::size_t>(p - 1)]; }
   std::string_view view() const {
@@ -134,6 +166,7 @@ struct Model {
       out += kSeparator;
       colon = 0;
     } else {
+      year_taken = true;
       classic_author(base, y);
       out += kSeparator;
       int comma = 0, year_colon = 0;
@@ -206,6 +239,7 @@ struct Model {
         if (author_last > base && blank(at(author_last))) --author_last;
         span(base + 1, author_last);
         out += kSeparator;
+        year_taken = true;
         span(bracket + 1, c - 1);
         out += kSeparator;
         int rest = c + 1;
@@ -236,6 +270,7 @@ struct Model {
       if (e <= n && at(e) == '.' && (e == n || blank(at(e + 1)))) {
         classic_author(base, y);
         out += kSeparator;
+        year_taken = true;
         span(y, e - 1);
         out += kSeparator;
         int rest = e + 1;
@@ -331,6 +366,7 @@ struct Model {
     if (y != 0) {
       int e = y + 4;
       if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
+      year_taken = true;
       span(y, e - 1);
     }
     out += kSeparator;
@@ -384,6 +420,7 @@ struct Model {
       } else if (date != 0) {
         classic_author(0, date);
         out += kSeparator;
+        year_taken = true;
         span(date, date + length - 1);
         out += kSeparator;
         int rest = date + length;
@@ -401,11 +438,15 @@ struct Model {
 
 }  // namespace
 
-std::string model_record(std::string_view text, int field_limit) {
-  Model model{std::string(kBuffer, ' '),
-              static_cast<int>(std::min<std::size_t>(text.size(), kBuffer)), field_limit};
+ModelSplit model_split(std::string_view text, int field_limit) {
+  Model model{std::string(kBuffer, ' '), buffered_length(text), field_limit};
   std::copy_n(text.begin(), model.n, model.text.begin());
-  return model.record();
+  std::string record = model.record();
+  return {record, model.year_taken};
+}
+
+std::string model_record(std::string_view text, int field_limit) {
+  return model_split(text, field_limit).record;
 }
 
 }  // namespace quillon

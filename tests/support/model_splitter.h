@@ -9,7 +9,15 @@
 namespace quillon {
 
 // The database record (ending in CR LF) of a reference's joined text, cut
-// to the 1020 positions of the buffer, with field limit 255 or 254.
+// to the 1020 positions of the buffer (a UTF-8 character that would not
+// fit whole left out), with field limit 255 or 254.
 std::string model_record(std::string_view text, int field_limit);
+
+// The same record, and whether a YEAR field was taken.
+struct ModelSplit {
+  std::string record;
+  bool year_taken;
+};
+ModelSplit model_split(std::string_view text, int field_limit);
 
 }  // namespace quillon

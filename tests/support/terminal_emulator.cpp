@@ -2,16 +2,21 @@
 
 #include <vterm.h>
 
+#include "console/utf8_text.h"
+
 namespace quillon {
 
 namespace {
-// The cells' characters are ASCII here; anything else shows as '?'.
-char cell_character(const VTermScreen* screen, int column, int row) {
+// A cell's character in UTF-8 (a byte the terminal could not read shows as
+// U+FFFD, as the terminal draws it).
+std::string cell_character(const VTermScreen* screen, int column, int row) {
   VTermScreenCell cell{};
-  if (!vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell)) return ' ';
+  if (!vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell)) return " ";
   std::uint32_t c = cell.chars[0];
-  if (c == 0) return ' ';
-  return c < 128 ? static_cast<char>(c) : '?';
+  if (c == 0) return " ";
+  if (c >= 0x110000) c = 0xFFFD;
+  char bytes[kLongestUtf8Character];
+  return std::string(bytes, encode_utf8(static_cast<char32_t>(c), bytes));
 }
 }  // namespace
 

@@ -24,9 +24,9 @@ class TerminalEmulator {
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }
-  // Row `row` (1-based) without its trailing blanks.
+  // Row `row` (1-based) without its trailing blanks, in UTF-8.
   std::string row(int row) const;
-  // `length` characters from `column`, `row` (1-based), blanks included.
+  // `length` cells from `column`, `row` (1-based), blanks included.
   std::string text_at(int column, int row, int length) const;
   // All rows, each trimmed, joined by '\n'.
   std::string screen() const;

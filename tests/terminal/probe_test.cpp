@@ -191,6 +191,31 @@ TEST(LineEntry, EchoesAndEditsOnTheTerminal) {
   EXPECT_EQ(session.wait_for_exit(), ProcessEnd::exited(0));
 }
 
+TEST(LineEntry, CharactersOfSeveralBytesAreEchoedAndErasedWhole) {
+  PtySession session(probe("line"), "");
+  const TerminalEmulator& screen = session.screen();
+  ASSERT_TRUE(session.wait_for_row(1, "LINE?"));
+  // Each takes one column on the terminal, and Backspace takes it back whole.
+  session.type("M\xC3\xBCller");
+  ASSERT_TRUE(session.wait_for_row(1, "LINE?  M\xC3\xBCller"));
+  EXPECT_EQ(screen.cursor_column(), 8 + 6);
+  session.type("\x7f\x7f\x7f\x7f");
+  ASSERT_TRUE(session.wait_for_row(1, "LINE?  M\xC3\xBC"));
+  EXPECT_EQ(screen.cursor_column(), 8 + 2);
+  session.type("\x7f");
+  ASSERT_TRUE(session.wait_for_row(1, "LINE?  M"));
+  EXPECT_EQ(screen.cursor_column(), 8 + 1);
+  session.type("\xE2\x82\xAC\xF0\x9D\x84\x9Ex\x7f\x7f");
+  ASSERT_TRUE(session.wait_for_row(1, "LINE?  M\xE2\x82\xAC"));
+  EXPECT_EQ(screen.cursor_column(), 8 + 2);
+  // What follows lands behind them, where the program puts it.
+  session.type("\xC3\xA9t\xC3\xA9\x7f\r");
+  ASSERT_TRUE(session.wait_for_row(2, "GOT[M\xE2\x82\xAC\xC3\xA9t]"));
+  EXPECT_EQ(screen.row(1), "LINE?  M\xE2\x82\xAC\xC3\xA9t");
+  session.type("end\r");
+  EXPECT_EQ(session.wait_for_exit(), ProcessEnd::exited(0));
+}
+
 TEST(CtrlC, WhileAKeyIsAwaitedShowsCaretCAndEnds255) {
   PtySession session(probe("keys"), "");
   ASSERT_TRUE(session.wait_for_row(1, "KEYS"));

@@ -1,0 +1,157 @@
+#include "console/utf16_decoder.h"
+
+#include "console/utf8_text.h"
+
+// Runs of ASCII are taken 16 code units at a time where the processor has
+// AVX2 (chosen when the program runs), else 8 at a time with SSE2 (every
+// x86-64).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLON_X86_DECODE 1
+#include <immintrin.h>
+#else
+#define QUILLON_X86_DECODE 0
+#endif
+
+namespace quillon {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+// The code units looked at in one go, and what the run of one decodes to
+// at most.
+constexpr std::size_t kWindowUnits = 16;
+
+bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+#if QUILLON_X86_DECODE
+// The code units from `input` on, as far as they are ASCII, 16 at a time,
+// while `units` and `room` last: each becomes one byte at `out`. Returns the
+// number taken.
+__attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, std::size_t units,
+                                                             char* out, std::size_t room,
+                                                             bool big_endian) {
+  std::size_t done = 0;
+  const __m256i high_bits = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  for (; done + 16 <= units && done + 16 <= room; done += 16) {
+    __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done));
+    if (big_endian)
+      chunk = _mm256_or_si256(_mm256_slli_epi16(chunk, 8), _mm256_srli_epi16(chunk, 8));
+    if (!_mm256_testz_si256(chunk, high_bits)) break;
+    // Packing works within each half: the bytes of units 0 to 7 and 8 to
+    // 15 land in the first and third quarters.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(chunk, chunk), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), _mm256_castsi256_si128(packed));
+  }
+  return done;
+}
+
+std::size_t ascii_units_sse2(const char* input, std::size_t units, char* out, std::size_t room,
+                             bool big_endian) {
+  std::size_t done = 0;
+  const __m128i high_bits = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; done + 8 <= units && done + 8 <= room; done += 8) {
+    __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + 2 * done));
+    if (big_endian) chunk = _mm_or_si128(_mm_slli_epi16(chunk, 8), _mm_srli_epi16(chunk, 8));
+    const __m128i high = _mm_and_si128(chunk, high_bits);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + done), _mm_packus_epi16(chunk, chunk));
+  }
+  return done;
+}
+#endif
+
+}  // namespace
+
+bool utf16_instructions_available(Utf16Instructions instructions) {
+  switch (instructions) {
+    case Utf16Instructions::kPortable:
+      return true;
+#if QUILLON_X86_DECODE
+    case Utf16Instructions::k8Units:
+      return true;
+    case Utf16Instructions::k16Units:
+      return __builtin_cpu_supports("avx2");
+#else
+    case Utf16Instructions::k8Units:
+    case Utf16Instructions::k16Units:
+      return false;
+#endif
+  }
+  return false;
+}
+
+Utf16Instructions fastest_utf16_instructions() {
+  for (Utf16Instructions instructions : {Utf16Instructions::k16Units, Utf16Instructions::k8Units}) {
+    if (utf16_instructions_available(instructions)) return instructions;
+  }
+  return Utf16Instructions::kPortable;
+}
+
+Utf16Decoder::Step Utf16Decoder::decode(const char* input, std::size_t size, char* out,
+                                        std::size_t room, bool at_end) const {
+  auto unit_at = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(input[at]);
+    const auto second = static_cast<unsigned char>(input[at + 1]);
+    return big_endian_ ? char32_t{first} << 8 | second : char32_t{second} << 8 | first;
+  };
+  std::size_t taken = 0;
+  std::size_t written = 0;
+  while (taken + 2 <= size && room - written >= kLongestUtf8Character) {
+#if QUILLON_X86_DECODE
+    std::size_t ascii = 0;
+    if (instructions_ == Utf16Instructions::k16Units) {
+      ascii = ascii_units_avx2(input + taken, (size - taken) / 2, out + written, room - written,
+                               big_endian_);
+    } else if (instructions_ == Utf16Instructions::k8Units) {
+      ascii = ascii_units_sse2(input + taken, (size - taken) / 2, out + written, room - written,
+                               big_endian_);
+    }
+    taken += 2 * ascii;
+    written += ascii;
+#endif
+    // One code unit at a time to the end of the window that held text
+    // other than ASCII, or of the input; then ASCII runs are looked for
+    // again.
+    const std::size_t window_end = taken + 2 * kWindowUnits;
+    while (taken + 2 <= size && taken < window_end && room - written >= kLongestUtf8Character) {
+      const char32_t unit = unit_at(taken);
+      if (unit < 0x80) {
+        out[written++] = static_cast<char>(unit);
+        taken += 2;
+        continue;
+      }
+      if (unit < 0x800) {
+        // Two bytes: the letters of most alphabets but the East Asian ones.
+        out[written++] = static_cast<char>(0xC0 | unit >> 6);
+        out[written++] = static_cast<char>(0x80 | (unit & 0x3F));
+        taken += 2;
+        continue;
+      }
+      char32_t code_point = unit;
+      std::size_t units = 1;
+      if (is_high_surrogate(unit)) {
+        // Its partner may be in the next block.
+        if (taken + 4 > size && !at_end) return {taken, written};
+        const bool paired = taken + 4 <= size && is_low_surrogate(unit_at(taken + 2));
+        if (paired) {
+          code_point = 0x10000 + ((unit - 0xD800) << 10) + (unit_at(taken + 2) - 0xDC00);
+          units = 2;
+        } else {
+          code_point = kReplacement;
+        }
+      } else if (is_low_surrogate(unit)) {
+        code_point = kReplacement;
+      }
+      written += encode_utf8(code_point, out + written);
+      taken += 2 * units;
+    }
+  }
+  if (at_end && taken + 1 == size && room - written >= kLongestUtf8Character) {
+    written += encode_utf8(kReplacement, out + written);
+    taken = size;
+  }
+  return {taken, written};
+}
+
+}  // namespace quillon

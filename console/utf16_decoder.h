@@ -1,0 +1,41 @@
+// UTF-16 text, little or big endian, turned into UTF-8 piece by piece, as a
+// file's blocks come in. A surrogate without its partner, and an odd byte
+// at the very end, become U+FFFD.
+#pragma once
+
+#include <cstddef>
+
+namespace quillon {
+
+// Ways to take runs of ASCII: one code unit at a time, or 8 or 16 at once
+// where the processor has the instructions for it.
+enum class Utf16Instructions { kPortable, k8Units, k16Units };
+bool utf16_instructions_available(Utf16Instructions instructions);
+Utf16Instructions fastest_utf16_instructions();
+
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool big_endian,
+                        Utf16Instructions instructions = fastest_utf16_instructions())
+      : big_endian_(big_endian), instructions_(instructions) {}
+
+  struct Step {
+    std::size_t taken;    // bytes of the input used
+    std::size_t written;  // bytes of UTF-8 put out
+  };
+  // Decodes `input` as far as the room in `out` takes whole characters.
+  // Bytes that may be the start of a character still to come (a lone byte,
+  // a high surrogate at the end) are left, unless `at_end` says that
+  // nothing follows them. The input and the output may be the same memory
+  // when the output begins far enough in front of it: each character's
+  // bytes are read before its UTF-8 is written, and two bytes give at most
+  // three.
+  Step decode(const char* input, std::size_t size, char* out, std::size_t room, bool at_end) const;
+  bool big_endian() const { return big_endian_; }
+
+ private:
+  bool big_endian_;
+  Utf16Instructions instructions_;
+};
+
+}  // namespace quillon
