@@ -148,7 +148,15 @@ TEST(FieldCharacters, BothMeasuresAtOnceAsEachApart) {
       "\"a\",\"" + std::string(1260, 'y') + "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\"",
       "\"\x80\"",
   };
-  for (const std::string& record : records) {
+  std::vector<std::string> all = records;
+  // One letter of two bytes at every place of the eight-byte words and of
+  // the bytes behind them.
+  for (std::size_t at = 1; at < 20; ++at) {
+    std::string record = "\"" + std::string(20, 'a') + "\",\"b\"";
+    record.replace(at, 2, "\xC3\xBC");
+    all.push_back(record);
+  }
+  for (const std::string& record : all) {
     FieldLengths bytes{}, characters{};
     measure_bytes_and_characters(record, bytes, characters);
     EXPECT_EQ(bytes, bytes_of(record)) << record;
