@@ -151,10 +151,9 @@ TEST(FieldCharacters, BothMeasuresAtOnceAsEachApart) {
   std::vector<std::string> all = records;
   // One letter of two bytes at every place of the eight-byte words and of
   // the bytes behind them.
-  for (std::size_t at = 1; at < 20; ++at) {
-    std::string record = "\"" + std::string(20, 'a') + "\",\"b\"";
-    record.replace(at, 2, "\xC3\xBC");
-    all.push_back(record);
+  const std::string plain = "\"" + std::string(20, 'a') + "\",\"b\"";
+  for (std::size_t at = 1; at + 2 < plain.size(); ++at) {
+    all.push_back(plain.substr(0, at) + "\xC3\xBC" + plain.substr(at + 2));
   }
   for (const std::string& record : all) {
     FieldLengths bytes{}, characters{};
