@@ -150,8 +150,8 @@ TEST(FieldCharacters, BothMeasuresAtOnceAsEachApart) {
   };
   std::vector<std::string> all = records;
   // One letter of two bytes at every place of the eight-byte words and of
-  // the bytes behind them.
-  const std::string plain = "\"" + std::string(20, 'a') + "\",\"b\"";
+  // the three bytes behind them (27 in all).
+  const std::string plain = "\"" + std::string(21, 'a') + "\",\"b\"";
   for (std::size_t at = 1; at + 2 < plain.size(); ++at) {
     all.push_back(plain.substr(0, at) + "\xC3\xBC" + plain.substr(at + 2));
   }
