@@ -371,6 +371,10 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   if (year.found() && year.quote != kNone) {
     return year_after_title(text, instructions, 0, year.quote, author_list_at(text, 0, year.quote));
   }
+  // Most references: the year followed by its comma, not in brackets.
+  if (year_comma && (year.at == 0 || (text[year.at - 1] != '(' && text[year.at - 1] != '['))) {
+    return classic(text, 0, year.at);
+  }
   return year_first(text, instructions, 0, year);
 }
 
