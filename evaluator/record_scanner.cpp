@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "evaluator/field_characters.h"
+#include "evaluator/utf8_characters.h"
+
 #if defined(__SSE2__)
 #define QUILLON_SSE2 1
 #include <emmintrin.h>
@@ -55,9 +58,11 @@ void for_each_quote(const char* text, std::size_t from, std::size_t to, Visit&& 
   }
 }
 
-}  // namespace
-
-void measure_fields(std::string_view record, FieldLengths& lengths) {
+// Finds the record's fields, reading from left to right, and stores in each
+// slot `length_of(first, last, pairs)`: the 1-based positions of the field's
+// text and the number of "" in it.
+template <class LengthOf>
+void measure_with(std::string_view record, FieldLengths& lengths, LengthOf length_of) {
   const int length = static_cast<int>(std::min(record.size(), kRecordLength));
   if (length < 4) return;
   const char* const text = record.data();
@@ -84,7 +89,7 @@ void measure_fields(std::string_view record, FieldLengths& lengths) {
       // A field closed by the sixth or a later separator has no slot; the
       // fifth's slot is taken over by the last field below.
       if (separators <= static_cast<int>(kFieldCount)) {
-        lengths[static_cast<std::size_t>(separators - 1)] = p - field_start - pairs;
+        lengths[static_cast<std::size_t>(separators - 1)] = length_of(field_start, p - 1, pairs);
       }
       field_start = next = p + 3;
       pairs = 0;
@@ -93,7 +98,22 @@ void measure_fields(std::string_view record, FieldLengths& lengths) {
       next = p + 2;
     }
   });
-  lengths[kCitation] = length - field_start - pairs;
+  lengths[kCitation] = length_of(field_start, last, pairs);
+}
+
+}  // namespace
+
+void measure_fields(std::string_view record, FieldLengths& lengths) {
+  measure_with(record, lengths,
+               [](int first, int last, int pairs) { return last - first + 1 - pairs; });
+}
+
+void measure_field_characters(std::string_view record, FieldLengths& characters) {
+  measure_with(record, characters, [record](int first, int last, int pairs) {
+    const std::string_view field = record.substr(static_cast<std::size_t>(first - 1),
+                                                 static_cast<std::size_t>(last - first + 1));
+    return static_cast<int>(utf8_characters(field)) - pairs;
+  });
 }
 
 // ---- Many records of the block in one pass
