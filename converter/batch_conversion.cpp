@@ -94,16 +94,6 @@ void read_references(const ConverterCommand& command, ProgressLine& progress, Ba
 
 // One line for what happened to one reference or more, as the dialogue's
 // final screen tells it: `one` and `many` are its texts behind the count.
-void tell(std::string_view program, const std::string& input, const Notice& notice,
-          std::string_view one, std::string_view many) {
-  if (notice.count == 0) return;
-  std::string line = input + ": " + std::to_string(notice.count);
-  line += notice.count == 1 ? one : many;
-  line += notice.count == 1 ? " (reference " : " (first: reference ";
-  line += std::to_string(notice.first) + ")";
-  write_to_standard_error(program, line);
-}
-
 void warn(std::string_view program, const ConverterCommand& command, int field_limit,
           const BatchState& state) {
   const std::string input = input_display_name(command.input);
@@ -111,12 +101,9 @@ void warn(std::string_view program, const ConverterCommand& command, int field_l
     write_to_standard_error(program, input + ": no reference found; " +
                                          output_display_name(command.output) + " is empty");
   }
-  const RunNotices& notices = state.notices;
-  tell(program, input, notices.cut, " reference was cut at 1020 characters",
-       " references were cut at 1020 characters");
-  const std::string over = " a field over " + std::to_string(field_limit) + " characters";
-  tell(program, input, notices.over_limit, " reference has" + over, " references have" + over);
-  tell(program, input, notices.no_year, " reference has no year", " references have no year");
+  for (const std::string& sentence : notice_sentences(state.notices, field_limit)) {
+    write_to_standard_error(program, input + ": " + sentence);
+  }
 }
 
 int convert(std::string_view program, const ConverterCommand& command, int field_limit) {

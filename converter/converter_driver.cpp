@@ -160,22 +160,6 @@ void read_back_work_file(FileSystem& files, ConverterState& state) {
                               TextSource::kOwnFile);
 }
 
-// One line of the final screen below the ready line, for what happened to
-// one reference or more: `one` and `many` are its texts behind the count.
-void tell(Console& console, int& row, const Notice& notice, std::string_view one,
-          std::string_view many) {
-  if (notice.count == 0) return;
-  std::string line = std::to_string(notice.count);
-  line += notice.count == 1 ? one : many;
-  line += notice.count == 1 ? " (REFERENCE " : " (FIRST: REFERENCE ";
-  line += std::to_string(notice.first) + ")";
-  // In line with the texts above; moved left when large numbers would run
-  // it past the row's end.
-  const int length = static_cast<int>(line.size());
-  console.move_to(std::max(1, std::min(7, kScreenColumns + 1 - length)), row++);
-  console.write(line);
-}
-
 void show_final_screen(Console& console, const ConverterState& state, int field_limit) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
@@ -184,13 +168,18 @@ void show_final_screen(Console& console, const ConverterState& state, int field_
   console.write("==> YOUR DATABASE FILE, \"");
   console.write(state.output_name);
   console.write("\", IS READY");
+  // One line below the ready line for each kind the run tells of, in line
+  // with the texts above; moved left when large numbers would run it past
+  // the row's end.
   int row = 18;
-  const RunNotices& notices = state.notices;
-  tell(console, row, notices.cut, " REFERENCE WAS CUT AT 1020 CHARACTERS",
-       " REFERENCES WERE CUT AT 1020 CHARACTERS");
-  const std::string over = " A FIELD OVER " + std::to_string(field_limit) + " CHARACTERS";
-  tell(console, row, notices.over_limit, " REFERENCE HAS" + over, " REFERENCES HAVE" + over);
-  tell(console, row, notices.no_year, " REFERENCE HAS NO YEAR", " REFERENCES HAVE NO YEAR");
+  for (std::string line : notice_sentences(state.notices, field_limit)) {
+    for (char& c : line) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const int length = static_cast<int>(line.size());
+    console.move_to(std::max(1, std::min(7, kScreenColumns + 1 - length)), row++);
+    console.write(line);
+  }
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "converter/record_writer.h"
 
@@ -33,5 +35,10 @@ struct RunNotices {
     no_year.note(facts.no_year, number);
   }
 };
+
+// One sentence for each kind the run has to tell of, in lower case, in the
+// order cut, long field, no year: "3 references were cut at 1020 characters
+// (first: reference 17)", "1 reference has no year (reference 9)".
+std::vector<std::string> notice_sentences(const RunNotices& notices, int field_limit);
 
 }  // namespace quillon
