@@ -1,11 +1,14 @@
 #include "tests/command_line/command_line_runs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace quillon::command_line_test {
 
@@ -86,6 +89,16 @@ std::string file_or(const std::string& path, std::string_view missing) {
   if (!fs::exists(fs::symlink_status(path, error))) return std::string(missing);
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int open_fifo_for_writing(const std::string& path) {
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd >= 0) ::fcntl(fd, F_SETFL, 0);
+  return fd;
 }
 
 }  // namespace quillon::command_line_test

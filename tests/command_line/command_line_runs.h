@@ -68,6 +68,10 @@ ProcessResult run_program(const std::string& program, const std::vector<std::str
 std::vector<std::string> as_other_user(std::vector<std::string> command,
                                        const std::string& directory);
 
+// Opens the FIFO for writing once a reader has it (for at most ten
+// seconds), as a blocking descriptor; -1 when no reader came.
+int open_fifo_for_writing(const std::string& path);
+
 // The file's bytes, or `missing` when nothing has the name.
 std::string file_or(const std::string& path, std::string_view missing = "<missing>");
 

@@ -32,13 +32,8 @@ constexpr int kRecordsPerChunk = 200;
 // a second and a half.
 std::thread feed_slowly(const std::string& path, std::string_view line) {
   return std::thread([path, line = std::string(line)] {
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-      fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) std::this_thread::sleep_for(10ms);
-    }
+    const int fd = open_fifo_for_writing(path);
     if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);
     std::string chunk;
     for (int i = 0; i < kRecordsPerChunk; ++i) chunk += line;
     for (int i = 0; i < kChunks; ++i) {

@@ -28,13 +28,8 @@ using namespace std::chrono_literals;
 std::thread feed_fifo(const std::string& path, std::string text,
                       const std::atomic<bool>* hold = nullptr) {
   return std::thread([path, text = std::move(text), hold] {
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 1000; ++tries) {
-      fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) std::this_thread::sleep_for(10ms);
-    }
+    const int fd = open_fifo_for_writing(path);
     if (fd < 0) return;
-    ::fcntl(fd, F_SETFL, 0);
     std::string_view rest = text;
     while (!rest.empty()) {
       ssize_t put = ::write(fd, rest.data(), rest.size());
