@@ -353,9 +353,8 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   }
   // A year-comma reference keeps the classic rules; any other may date
   // itself with a word instead of a year.
-  const bool year_comma = year.found() && !year.missing_date &&
-                          year_end(text, year.at) < text.size() &&
-                          text[year_end(text, year.at)] == ',';
+  const std::size_t digits_end = year.found() ? year_end(text, year.at) : text.size();
+  const bool year_comma = !year.missing_date && digits_end < text.size() && text[digits_end] == ',';
   if (!year_comma) {
     const std::size_t to = year.found() ? std::min(year.at, year.quote) : text.size();
     const BareDate date = bare_missing_date(text, 0, to);
