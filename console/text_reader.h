@@ -4,6 +4,8 @@
 // Ctrl-Z. Read in large blocks, with no allocation per line.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -13,6 +15,10 @@
 #include "console/file_system.h"
 #include "console/instruction_set.h"
 #include "console/text_blocks.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillon {
 
@@ -84,6 +90,45 @@ class TextReader {
   // Passes over the rest of the line and its line end.
   void skip_line() {
     take_rest_of_line([](std::string_view) {});
+  }
+  // The rest of the current line, when it and its line end lie whole in
+  // the block, so that it can be taken in one step; false when they do not
+  // (at a block's end, or at the end of text), and the calls above take it.
+  bool whole_line(std::string_view& line) {
+    if (position_ == length_ && !refill()) return false;
+    const std::size_t end = line_end_in_block();
+    // Passing over a CR that ends the block looks into the next one for an LF.
+    if (end >= length_ || (buffer_[end] == kCarriageReturn && end + 1 == length_)) return false;
+    line = std::string_view(buffer_.get() + position_, end - position_);
+    return true;
+  }
+  // Passes over the rest of a line that whole_line() gave and its line end.
+  void pass_whole_line(std::string_view line) {
+    const std::size_t end = position_ + line.size();
+    position_ = end + 1;
+    if (buffer_[end] == kCarriageReturn && buffer_[position_] == kLineFeed) ++position_;
+  }
+  // The blanks and tabs at the start of a line that whole_line() gave.
+  std::size_t leading_blanks(std::string_view line) const {
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time, with no branch on how many there are: the line
+    // lies in the block, whose padding may be read behind it.
+    if (instructions_ != InstructionSet::kPortable) {
+      for (; at < line.size(); at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        const auto blanks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(' ')),
+                                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')))));
+        if (blanks != 0xFFFF) {
+          return std::min(line.size(), at + static_cast<std::size_t>(std::countr_one(blanks)));
+        }
+      }
+      return line.size();
+    }
+#endif
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    return at;
   }
   // Passes over empty lines, takes at most `spill.size()` characters of the
   // next line that holds anything and passes over the rest of it and its

@@ -16,6 +16,9 @@ namespace quillon {
 
 class TextWriter {
  public:
+  // The buffer, and every block written but the last.
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
   TextWriter() = default;
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -48,6 +51,13 @@ class TextWriter {
       write_across_blocks(text);
     }
   }
+  // Where `size` bytes may be written straight into the buffer, or null
+  // when fewer are free (so that every block written stays whole);
+  // filled() then takes what was written in front of `end`.
+  char* room(std::size_t size) {
+    return kCapacity - length_ >= size ? buffer_.get() + length_ : nullptr;
+  }
+  void filled(const char* end) { length_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Decimal, right-aligned in `width` columns; wider numbers take what they need.
   void write_number(std::int64_t value, int width = 0);
   void line_end() {
@@ -56,8 +66,6 @@ class TextWriter {
   }
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
-
   void write_block();
   void write_across_blocks(std::string_view text);
 

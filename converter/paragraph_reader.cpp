@@ -9,8 +9,6 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
-enum class LineStart { kEmpty, kIndented, kFlush };
-
 // Passes over the line's leading blanks and tabs. A line that holds nothing
 // else is empty (the reader then stands at its line end); any other line is
 // indented when it begins with a tab, or with a blank or a tab in each of its
@@ -40,13 +38,32 @@ bool is_letter_or_digit(char c) {
   return byte >= 0x80 || std::isalnum(byte) != 0;
 }
 
+// Whether a line's text ends a word broken at a hyphen: a hyphen right
+// after a letter or a digit (`Ground-` / `water`). `before` is the
+// character in front of the last, a blank when there is none.
+bool ends_broken_word(char last, char before) { return last == '-' && is_letter_or_digit(before); }
+
+// Writes a line's text, which is not empty, to the intermediate file, and
+// one blank unless it ends in one or ends a word broken at a hyphen; returns
+// whether it did that.
+bool write_line_text(std::string_view text, TextWriter& intermediate) {
+  intermediate.write(text);
+  if (ends_broken_word(text.back(), text.size() >= 2 ? text[text.size() - 2] : ' ')) return true;
+  if (text.back() != ' ') intermediate.put(' ');
+  return false;
+}
+
 // Copies the rest of the line to the intermediate file as it comes, adds one
 // blank unless the line ends in one, and passes over the line end. A line
-// that ends in a hyphen right after a letter or a digit ends a word broken
-// there (`Ground-` / `water`): its blank is held back, for the caller to
-// write unless the next line goes on with the same reference. Returns
-// whether it was.
+// that ends a word broken at a hyphen holds its blank back, for the caller
+// to write unless the next line goes on with the same reference. Returns
+// whether it did.
 bool copy_line_text(TextReader& references, TextWriter& intermediate) {
+  std::string_view text;
+  if (references.whole_line(text) && !text.empty()) {
+    references.pass_whole_line(text);
+    return write_line_text(text, intermediate);
+  }
   char last = ' ';
   char before_hyphen = ' ';
   references.take_rest_of_line([&](std::string_view piece) {
@@ -54,46 +71,70 @@ bool copy_line_text(TextReader& references, TextWriter& intermediate) {
     if (piece.back() == '-') before_hyphen = piece.size() >= 2 ? piece[piece.size() - 2] : last;
     last = piece.back();
   });
-  if (last == '-' && is_letter_or_digit(before_hyphen)) return true;
+  if (ends_broken_word(last, before_hyphen)) return true;
   if (last != ' ') intermediate.put(' ');
   return false;
 }
 
 }  // namespace
 
+bool ParagraphReader::starts_reference(LineStart line) const {
+  switch (layout_) {
+    case Layout::kHangingIndent:
+      return line == LineStart::kFlush;
+    case Layout::kFlushLeft:
+      return gap_;
+    case Layout::kStandardIndent:
+      return line == LineStart::kIndented;
+  }
+  return false;
+}
+
+void ParagraphReader::begin_reference() {
+  if (held_blank_) intermediate_.put(' ');
+  held_blank_ = false;
+  gap_ = false;
+  // The line end closes the reference before; none in front of the first.
+  if (count_ > 0) intermediate_.line_end();
+  ++count_;
+  at_start_line_ = true;
+}
+
 bool ParagraphReader::next_reference() {
   if (at_start_line_) {
     at_start_line_ = false;
     held_blank_ = copy_line_text(references_, intermediate_);
   }
-  while (!references_.at_end()) {
+  for (;;) {
+    std::string_view text;
+    if (references_.whole_line(text)) {
+      // Mostly the line and its line end lie whole in the block: one step.
+      const std::size_t leading = references_.leading_blanks(text);
+      if (leading == text.size()) {
+        references_.pass_whole_line(text);
+        gap_ = true;
+        continue;
+      }
+      const LineStart line =
+          text[0] == '\t' || leading >= 2 ? LineStart::kIndented : LineStart::kFlush;
+      if (starts_reference(line)) {
+        references_.pass(leading);
+        begin_reference();
+        return true;
+      }
+      references_.pass_whole_line(text);
+      held_blank_ = write_line_text(text.substr(leading), intermediate_);
+      continue;
+    }
+    if (references_.at_end()) break;
     const LineStart line = pass_leading_space(references_);
     if (line == LineStart::kEmpty) {
       references_.skip_line();
       gap_ = true;
       continue;
     }
-
-    bool starts = false;
-    switch (layout_) {
-      case Layout::kHangingIndent:
-        starts = line == LineStart::kFlush;
-        break;
-      case Layout::kFlushLeft:
-        starts = gap_;
-        break;
-      case Layout::kStandardIndent:
-        starts = line == LineStart::kIndented;
-        break;
-    }
-    if (starts) {
-      if (held_blank_) intermediate_.put(' ');
-      held_blank_ = false;
-      gap_ = false;
-      // The line end closes the reference before; none in front of the first.
-      if (count_ > 0) intermediate_.line_end();
-      ++count_;
-      at_start_line_ = true;
+    if (starts_reference(line)) {
+      begin_reference();
       return true;
     }
     held_blank_ = copy_line_text(references_, intermediate_);

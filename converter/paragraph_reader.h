@@ -12,6 +12,10 @@ namespace quillon {
 
 enum class Layout { kHangingIndent = 1, kFlushLeft = 2, kStandardIndent = 3 };
 
+// A line of the reference file by how it begins: indented when it begins
+// with a tab, or with a blank or a tab in each of its first two places.
+enum class LineStart { kEmpty, kIndented, kFlush };
+
 // Reads the reference file to its end of text in steps, one reference at a
 // time, and writes one intermediate line per reference (no line end after
 // the last). A line's text goes to the intermediate file as it is read, so
@@ -30,6 +34,11 @@ class ParagraphReader {
   std::int64_t count() const { return count_; }
 
  private:
+  // Whether a line that holds text begins a new reference.
+  bool starts_reference(LineStart line) const;
+  // Ends the reference before, if any, and counts the one that starts.
+  void begin_reference();
+
   Layout layout_;
   TextReader& references_;
   TextWriter& intermediate_;

@@ -25,18 +25,23 @@ constexpr std::string_view kDoubleSeparatorWithBlank = "\",\" \",\" ";
 // twice, the rest then being CITATION.
 enum class RunForm { kTitle, kRemainder };
 
-// Writes one reference's record from where its fields lie. Positions are
-// 1-based; everything goes straight from the text to the database file.
+// The most bytes one record takes: every character of the text a double
+// quote, written twice, and the record's quotes, separators, placeholder
+// blanks and line end.
+constexpr std::size_t kLongestRecord = 2 * kReferenceReadLength + 32;
+static_assert(kLongestRecord <= TextWriter::kCapacity);
+
+// Writes one reference's record from where its fields lie, at `out`, which
+// has room for kLongestRecord bytes. Positions are 1-based.
 class RecordText {
  public:
-  RecordText(std::string_view reference, int field_limit, InstructionSet instructions,
-             TextWriter& database)
+  RecordText(std::string_view reference, int field_limit, InstructionSet instructions, char* out)
       : reference_(reference),
         instructions_(instructions),
         text_(reference.data()),
         length_(static_cast<int>(reference.size())),
         limit_(field_limit),
-        database_(database),
+        out_(out),
         has_quote_(reference.find('"') != std::string_view::npos),
         counts_fields_(length_ > field_limit),
         look_end_(length_) {}
@@ -44,7 +49,7 @@ class RecordText {
   // Writes the record; returns whether a YEAR was found.
   bool write() {
     const FieldBounds bounds = find_field_bounds(reference_, instructions_);
-    database_.put(kRecordQuote);
+    put(kRecordQuote);
     write_span(bounds.author);
     separate(kFieldSeparator);
     write_span(bounds.year);
@@ -68,15 +73,23 @@ class RecordText {
         break;
     }
     if (counts_fields_) end_field();
-    database_.put(kRecordQuote);
-    database_.line_end();
+    put(kRecordQuote);
+    put('\r');
+    put('\n');
     return bounds.year_found;
   }
 
   bool over_limit() const { return over_limit_; }
+  // Behind the last byte written.
+  char* end() const { return out_; }
 
  private:
   char at(int p) const { return text_[p - 1]; }
+  void put(char c) { *out_++ = c; }
+  void put(std::string_view text) {
+    std::memcpy(out_, text.data(), text.size());
+    out_ += text.size();
+  }
   static int first_of(TextSpan span) { return static_cast<int>(span.first) + 1; }
   static int last_of(TextSpan span) { return static_cast<int>(span.last); }
 
@@ -92,17 +105,17 @@ class RecordText {
       const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
       if (found == nullptr) break;
       const char* quote = static_cast<const char*>(found);
-      database_.write(std::string_view(from, static_cast<std::size_t>(quote - from + 1)));
-      database_.put('"');
+      put(std::string_view(from, static_cast<std::size_t>(quote - from + 1)));
+      put('"');
       from = quote + 1;
     }
-    database_.write(std::string_view(from, static_cast<std::size_t>(end - from)));
+    put(std::string_view(from, static_cast<std::size_t>(end - from)));
   }
   void write_span(TextSpan span) { write_span(first_of(span), last_of(span)); }
   void put_text(char c) {
     ++field_;
-    database_.put(c);
-    if (c == '"') database_.put('"');
+    put(c);
+    if (c == '"') put('"');
   }
 
   // TITLE1, and TITLE2 as a blank when the title was not broken.
@@ -129,7 +142,7 @@ class RecordText {
     while (last >= first && (at(last) == ' ' || at(last) == '\t')) --last;
     while (first <= last && (at(first) == ' ' || at(first) == '\t')) ++first;
     if (first > last) {
-      database_.put(' ');
+      put(' ');
       field_ = 1;
       return;
     }
@@ -203,7 +216,7 @@ class RecordText {
   // the separator ends in one. Fields are counted only in a text longer
   // than the limit: no shorter one can fill a field past it.
   void separate(std::string_view separator) {
-    database_.write(separator);
+    put(separator);
     if (counts_fields_) {
       end_field();
       field_ = separator.back() == ' ' ? 1 : 0;
@@ -218,7 +231,7 @@ class RecordText {
   const char* const text_;
   const int length_;
   const int limit_;
-  TextWriter& database_;
+  char* out_;
   const bool has_quote_;
   const bool counts_fields_;
   int look_end_;   // the last position a break's look-ahead may reach
@@ -230,9 +243,18 @@ class RecordText {
 
 RecordFacts write_record(std::string_view reference, int field_limit, InstructionSet instructions,
                          TextWriter& database) {
+  // Straight into the writer's buffer, unless the block is too full to
+  // hold any record.
+  char* const room = database.room(kLongestRecord);
+  char spare[kLongestRecord];
   RecordText record(reference.substr(0, whole_character_cut(reference, kReferenceLength)),
-                    field_limit, instructions, database);
+                    field_limit, instructions, room != nullptr ? room : spare);
   const bool year_found = record.write();
+  if (room != nullptr) {
+    database.filled(record.end());
+  } else {
+    database.write(std::string_view(spare, static_cast<std::size_t>(record.end() - spare)));
+  }
   return {reference.size() > kReferenceLength, record.over_limit(), !year_found};
 }
 

@@ -8,6 +8,7 @@
 
 #include "console/instruction_set.h"
 #include "console/memory_file_system.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
@@ -19,11 +20,12 @@ struct Result {
   std::vector<std::int64_t> started;
 };
 
-Result read(Layout layout, const std::string& contents) {
+Result read(Layout layout, const std::string& contents,
+            InstructionSet instructions = fastest_instruction_set()) {
   MemoryFileSystem files;
   files.set_file("refs.txt", contents);
   TextReader references;
-  references.open(files, "refs.txt", fastest_instruction_set());
+  references.open(files, "refs.txt", instructions);
   TextWriter intermediate;
   intermediate.create(files, "temp1.dat");
   Result result;
@@ -149,10 +151,48 @@ TEST(ParagraphReaders, EdgeCases) {
       {"LF-only continuation under Standard", kStandard, "  a\nb\n  c\n", "a b \r\nc ", 2},
       {"empty lines between references", kHanging, "a\r\n\r\n\r\nb", "a \r\nb ", 2},
   };
-  for (const Case& c : cases) {
-    Result result = read(c.layout, c.file);
-    EXPECT_EQ(result.intermediate, c.intermediate) << c.name;
-    EXPECT_EQ(result.count, c.count) << c.name;
+  for (InstructionSet instructions : available_instruction_sets()) {
+    for (const Case& c : cases) {
+      Result result = read(c.layout, c.file, instructions);
+      EXPECT_EQ(result.intermediate, c.intermediate)
+          << c.name << ", instructions " << static_cast<int>(instructions);
+      EXPECT_EQ(result.count, c.count)
+          << c.name << ", instructions " << static_cast<int>(instructions);
+    }
+  }
+}
+
+TEST(ParagraphReaders, LineEndsAndIndentsAtABlockEdge) {
+  // A line whose line end, or whose leading blanks, lie in two blocks of the
+  // file is read as one lying in one: a CR LF split there is one line end,
+  // not an empty line that would end a Flush left reference.
+  const std::string full(kFileBlockSize - 1, 'a');
+  const std::string short_line(kFileBlockSize - 3, 'a');
+  struct Case {
+    const char* name;
+    Layout layout;
+    std::string file;
+    std::string intermediate;
+    std::int64_t count;
+  } cases[] = {
+      {"CR LF split", kFlush, full + "\r\nb", full + " b ", 1},
+      {"CR alone at the edge", kFlush, full + "\rb", full + " b ", 1},
+      {"LF at the edge", kFlush, full + "\nb", full + " b ", 1},
+      {"CR LF split, then an empty line", kFlush, full + "\r\n\r\nb", full + " \r\nb ", 2},
+      {"CR at the edge, then an LF alone: an empty line", kFlush, full + "\r\r\nb",
+       full + " \r\nb ", 2},
+      {"blanks split: still a continuation", kHanging, short_line + "\r\n  b", short_line + " b ",
+       1},
+      {"blank split: one blank starts", kHanging, short_line + "\r\n b", short_line + " \r\nb ", 2},
+  };
+  for (InstructionSet instructions : available_instruction_sets()) {
+    for (const Case& c : cases) {
+      Result result = read(c.layout, c.file, instructions);
+      EXPECT_TRUE(result.intermediate == c.intermediate)
+          << c.name << ", instructions " << static_cast<int>(instructions);
+      EXPECT_EQ(result.count, c.count)
+          << c.name << ", instructions " << static_cast<int>(instructions);
+    }
   }
 }
 
