@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,7 +32,13 @@ inline constexpr char kLineFeed = 10;
 // The one-pass searches may load up to kLineEndSearchPadding - 1 bytes
 // behind `length`, which the buffer must hold (what they hold does not
 // matter); the portable one reads nothing behind `length`.
-inline constexpr std::size_t kLineEndSearchPadding = 32;
+inline constexpr std::size_t kLineEndSearchPadding = 64;
+// One bit for each character of text[0, length), set where a CR or an LF
+// lies: `ends` holds a word for every 64 characters begun, the bits behind
+// `length` clear. 32 or 16 bytes at a time, loading up to
+// kLineEndSearchPadding - 1 bytes behind `length`; not for the portable set.
+void mark_line_ends(InstructionSet instructions, const char* text, std::size_t length,
+                    std::uint64_t* ends);
 // Memory for one block, kBlockMemory bytes, and the padding behind it:
 // cleared where a block of the file and the padding behind it lie, and
 // behind the whole, so that a search never looks at bytes that were never
@@ -146,9 +153,23 @@ class TextReader {
   // The index of the first CR or LF at or after the read position in the
   // block, or the block's length when it holds none.
   std::size_t line_end_in_block() {
-    if (line_end_ < position_)
-      line_end_ = find_line_end(instructions_, buffer_.get(), position_, length_);
+    if (line_end_ < position_) line_end_ = next_line_end(position_);
     return line_end_;
+  }
+  // The first CR or LF in the block at or after `from`, which lies in it,
+  // or the block's length: read off the block's marks, made once when it
+  // was loaded, so that a line costs a word or two of them, not a search.
+  std::size_t next_line_end(std::size_t from) const {
+    if (instructions_ == InstructionSet::kPortable) {
+      return find_line_end(instructions_, buffer_.get(), from, length_);
+    }
+    std::size_t word = from / 64;
+    std::uint64_t ends = line_ends_[word] & (~std::uint64_t{0} << (from % 64));
+    while (ends == 0) {
+      if (++word * 64 >= length_) return length_;
+      ends = line_ends_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(std::countr_zero(ends));
   }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
   // which may lie in the next block.
@@ -161,6 +182,8 @@ class TextReader {
 
   TextBlocks blocks_;
   std::unique_ptr<char[]> buffer_;
+  // The block's line ends, a bit for each character.
+  std::unique_ptr<std::uint64_t[]> line_ends_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   // The first line end at or after the read position, once found: a line

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,48 @@ TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
         }
       }
     }
+  }
+}
+
+TEST(TextReader, LineEndMarksAreTheCrsAndLfsInFrontOfTheEnd) {
+  // Every CR and LF of the text is marked, nothing else, and nothing behind
+  // the text's end, where the padding holds line ends that must not count.
+  const std::string others = std::string("\x8d\x8a\x0c\x0b\x0e\x1a\0 x", 9);
+  for (InstructionSet set : kInstructionSets) {
+    if (set == InstructionSet::kPortable || !instruction_set_available(set)) continue;
+    for (std::size_t length : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 200u}) {
+      std::string text(length + kLineEndSearchPadding, '\n');
+      for (std::size_t i = 0; i < length; ++i) {
+        text[i] = i % 7 == 3 ? '\r' : i % 11 == 5 ? '\n' : others[i % others.size()];
+      }
+      std::vector<std::uint64_t> marks((length + 63) / 64, ~std::uint64_t{0});
+      mark_line_ends(set, text.data(), length, marks.data());
+      for (std::size_t i = 0; i < marks.size() * 64; ++i) {
+        const bool marked = (marks[i / 64] >> (i % 64) & 1u) != 0;
+        const bool line_end = i < length && (text[i] == '\r' || text[i] == '\n');
+        EXPECT_EQ(marked, line_end) << static_cast<int>(set) << ": " << length << " at " << i;
+      }
+    }
+  }
+}
+
+TEST(TextReader, AShortBlockAfterALongOneEndsWhereItsTextEnds) {
+  // What the block's memory held of the block before, line ends included,
+  // is no part of a short last block.
+  for (InstructionSet set : kInstructionSets) {
+    if (!instruction_set_available(set)) continue;
+    std::string first(kFileBlockSize, 'y');
+    for (std::size_t at = 9; at < 200; at += 10) first[at] = '\n';
+    MemoryFileSystem files;
+    files.set_file("in", first + "abc");
+    TextReader reader;
+    reader.open(files, "in", set);
+    std::string last;
+    while (!reader.at_end()) {
+      last.clear();
+      reader.take_rest_of_line([&](std::string_view piece) { last += piece; });
+    }
+    EXPECT_EQ(last, std::string(kFileBlockSize - 200, 'y') + "abc") << static_cast<int>(set);
   }
 }
 
