@@ -33,12 +33,15 @@ inline constexpr char kLineFeed = 10;
 // behind `length`, which the buffer must hold (what they hold does not
 // matter); the portable one reads nothing behind `length`.
 inline constexpr std::size_t kLineEndSearchPadding = 64;
-// One bit for each character of text[0, length), set where a CR or an LF
-// lies: `ends` holds a word for every 64 characters begun, the bits behind
-// `length` clear. 32 or 16 bytes at a time, loading up to
-// kLineEndSearchPadding - 1 bytes behind `length`; not for the portable set.
+// One bit for each character of text[0, length), set in `ends` where a CR
+// or an LF lies and in `feeds` where an LF lies. Each holds a word for every
+// 64 characters begun and one more, the bits behind `length` clear. 32 or
+// 16 bytes at a time, loading up to kLineEndSearchPadding - 1 bytes behind
+// `length`; not for the portable set.
 void mark_line_ends(InstructionSet instructions, const char* text, std::size_t length,
-                    std::uint64_t* ends);
+                    std::uint64_t* ends, std::uint64_t* feeds);
+// The words mark_line_ends() needs for a block.
+inline constexpr std::size_t kLineEndWords = (kBlockMemory + 63) / 64 + 1;
 // Memory for one block, kBlockMemory bytes, and the padding behind it:
 // cleared where a block of the file and the padding behind it lie, and
 // behind the whole, so that a search never looks at bytes that were never
@@ -105,15 +108,14 @@ class TextReader {
     if (position_ == length_ && !refill()) return false;
     const std::size_t end = line_end_in_block();
     // Passing over a CR that ends the block looks into the next one for an LF.
-    if (end >= length_ || (buffer_[end] == kCarriageReturn && end + 1 == length_)) return false;
+    if (end + 1 >= length_ && (end == length_ || buffer_[end] == kCarriageReturn)) return false;
     line = std::string_view(buffer_.get() + position_, end - position_);
     return true;
   }
   // Passes over the rest of a line that whole_line() gave and its line end.
   void pass_whole_line(std::string_view line) {
     const std::size_t end = position_ + line.size();
-    position_ = end + 1;
-    if (buffer_[end] == kCarriageReturn && buffer_[position_] == kLineFeed) ++position_;
+    position_ = end + 1 + static_cast<std::size_t>(is_cr_lf(end));
   }
   // The blanks and tabs at the start of a line that whole_line() gave.
   std::size_t leading_blanks(std::string_view line) const {
@@ -163,13 +165,33 @@ class TextReader {
     if (instructions_ == InstructionSet::kPortable) {
       return find_line_end(instructions_, buffer_.get(), from, length_);
     }
+    // Two words at once, with no branch on which holds it: most lines are
+    // shorter than 64 characters, and where they start is as good as random.
     std::size_t word = from / 64;
-    std::uint64_t ends = line_ends_[word] & (~std::uint64_t{0} << (from % 64));
-    while (ends == 0) {
-      if (++word * 64 >= length_) return length_;
-      ends = line_ends_[word];
+    const std::uint64_t first = line_ends_[word] & (~std::uint64_t{0} << (from % 64));
+    const std::uint64_t second = line_ends_[word + 1];
+    if ((first | second) != 0) {
+      const auto in_first = static_cast<std::size_t>(std::countr_zero(first));
+      const auto in_second = static_cast<std::size_t>(std::countr_zero(second));
+      return word * 64 + in_first +
+             (in_second & (std::size_t{0} - static_cast<std::size_t>(first == 0)));
     }
-    return word * 64 + static_cast<std::size_t>(std::countr_zero(ends));
+    for (word += 2; word * 64 < length_; ++word) {
+      if (const std::uint64_t ends = line_ends_[word]; ends != 0) {
+        return word * 64 + static_cast<std::size_t>(std::countr_zero(ends));
+      }
+    }
+    return length_;
+  }
+  // Whether the line end at `end` is a CR with an LF behind it in the block.
+  bool is_cr_lf(std::size_t end) const {
+    if (instructions_ == InstructionSet::kPortable) {
+      return buffer_[end] == kCarriageReturn && end + 1 < length_ && buffer_[end + 1] == kLineFeed;
+    }
+    // Read off the marks: no look at the text, which the line's caller has
+    // not yet brought near.
+    const auto feed = [this](std::size_t at) { return line_feeds_[at / 64] >> (at % 64) & 1u; };
+    return feed(end) == 0 && feed(end + 1) != 0;
   }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
   // which may lie in the next block.
@@ -182,8 +204,9 @@ class TextReader {
 
   TextBlocks blocks_;
   std::unique_ptr<char[]> buffer_;
-  // The block's line ends, a bit for each character.
+  // The block's line ends and its LFs, a bit for each character.
   std::unique_ptr<std::uint64_t[]> line_ends_;
+  std::unique_ptr<std::uint64_t[]> line_feeds_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   // The first line end at or after the read position, once found: a line

@@ -148,6 +148,8 @@ TEST(ParagraphReaders, EdgeCases) {
       {"CR alone ends a line", kHanging, "a\rb\r", "a \r\nb ", 2},
       {"every kind of line end", kFlush, "a\nb\r\nc\rd\n\re", "a b c d \r\ne ", 2},
       {"LF after CR LF is an empty line", kFlush, "a\r\n\nb", "a \r\nb ", 2},
+      {"LF after LF is an empty line", kFlush, "a\n\nb", "a \r\nb ", 2},
+      {"CR LF after LF is an empty line", kFlush, "a\n\r\nb", "a \r\nb ", 2},
       {"LF-only continuation under Standard", kStandard, "  a\nb\n  c\n", "a b \r\nc ", 2},
       {"empty lines between references", kHanging, "a\r\n\r\n\r\nb", "a \r\nb ", 2},
   };

@@ -192,12 +192,17 @@ TEST(TextReader, LineEndMarksAreTheCrsAndLfsInFrontOfTheEnd) {
       for (std::size_t i = 0; i < length; ++i) {
         text[i] = i % 7 == 3 ? '\r' : i % 11 == 5 ? '\n' : others[i % others.size()];
       }
-      std::vector<std::uint64_t> marks((length + 63) / 64, ~std::uint64_t{0});
-      mark_line_ends(set, text.data(), length, marks.data());
-      for (std::size_t i = 0; i < marks.size() * 64; ++i) {
-        const bool marked = (marks[i / 64] >> (i % 64) & 1u) != 0;
-        const bool line_end = i < length && (text[i] == '\r' || text[i] == '\n');
-        EXPECT_EQ(marked, line_end) << static_cast<int>(set) << ": " << length << " at " << i;
+      // One word more than the text's, which comes back clear.
+      std::vector<std::uint64_t> ends((length + 63) / 64 + 1, ~std::uint64_t{0});
+      std::vector<std::uint64_t> feeds(ends.size(), ~std::uint64_t{0});
+      mark_line_ends(set, text.data(), length, ends.data(), feeds.data());
+      for (std::size_t i = 0; i < ends.size() * 64; ++i) {
+        const bool end = (ends[i / 64] >> (i % 64) & 1u) != 0;
+        const bool feed = (feeds[i / 64] >> (i % 64) & 1u) != 0;
+        EXPECT_EQ(end, i < length && (text[i] == '\r' || text[i] == '\n'))
+            << static_cast<int>(set) << ": " << length << " at " << i;
+        EXPECT_EQ(feed, i < length && text[i] == '\n')
+            << static_cast<int>(set) << ": " << length << " at " << i;
       }
     }
   }
