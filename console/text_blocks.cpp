@@ -110,8 +110,10 @@ TextBlocks::RawBlock TextBlocks::read_first(char* buffer) {
 }
 
 TextBlocks::RawBlock TextBlocks::read_bytes(char* buffer, std::size_t length) {
-  // Nothing behind a Ctrl-Z is ever read: end the text at it.
-  if (const void* stop = std::memchr(buffer, kCtrlZ, length)) {
+  // Nothing behind a Ctrl-Z is ever read: end the text at it. The
+  // program's own file holds none: the text it was made from ended at one.
+  if (const void* stop =
+          source_ == TextSource::kOwnFile ? nullptr : std::memchr(buffer, kCtrlZ, length)) {
     length = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer);
     exhausted_ = true;
   }

@@ -29,7 +29,8 @@ inline constexpr std::size_t kFileBlockSize = 64 * 1024;
 // never reaches bytes not yet decoded.
 inline constexpr std::size_t kBlockMemory = kFileBlockSize + kFileBlockSize / 2 + 4;
 
-// Whose file is read: a user's may begin with a byte-order mark.
+// Whose file is read: a user's may begin with a byte-order mark; the
+// program's own is read as it was written.
 enum class TextSource { kUserFile, kOwnFile };
 
 class TextBlocks {

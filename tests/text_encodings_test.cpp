@@ -138,9 +138,13 @@ TEST(TextEncodings, EveryFormGivesTheUtf8Text) {
 }
 
 TEST(TextEncodings, TheWorkFileIsReadAsWritten) {
+  // No mark is taken for one, and no Ctrl-Z ends its text: the run wrote
+  // it from text that ended at the first.
   for (const std::string& file : {std::string("\xEF\xBB\xBF"
                                               "a"),
-                                  utf16(U"a", false)}) {
+                                  utf16(U"a", false),
+                                  std::string("a\x1a"
+                                              "b")}) {
     EXPECT_EQ(read_text(file, 0, TextSource::kOwnFile), file);
   }
 }
