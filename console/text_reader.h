@@ -107,15 +107,41 @@ class TextReader {
   bool whole_line(std::string_view& line) {
     if (position_ == length_ && !refill()) return false;
     const std::size_t end = line_end_in_block();
-    // Passing over a CR that ends the block looks into the next one for an LF.
-    if (end + 1 >= length_ && (end == length_ || buffer_[end] == kCarriageReturn)) return false;
+    if (!block_lines().ends_in_block(end)) return false;
     line = std::string_view(buffer_.get() + position_, end - position_);
     return true;
+  }
+  // Hands the lines that lie whole in the block, from the read position on,
+  // to `take(line)`, one after another, while it returns true: the reader
+  // then passes over the line and its line end. A line it returns false for
+  // stays where it is, and the calls end: take_whole_lines() then returns
+  // false. True when no line lies whole in the rest of the block (a line
+  // that goes on in the next block, or the end of text), which the calls
+  // above take.
+  template <typename Take>
+  bool take_whole_lines(Take&& take) {
+    if (position_ == length_ && !refill()) return true;
+    const BlockLines block = block_lines();
+    std::size_t position = position_;
+    std::size_t end = line_end_in_block();
+    bool taken_all = true;
+    while (block.ends_in_block(end)) {
+      if (!take(std::string_view(block.text + position, end - position))) {
+        taken_all = false;
+        break;
+      }
+      position = end + 1 + static_cast<std::size_t>(block.is_cr_lf(end));
+      if (position == block.length) break;
+      end = block.next_line_end(position);
+    }
+    position_ = position;
+    line_end_ = end;
+    return taken_all;
   }
   // Passes over the rest of a line that whole_line() gave and its line end.
   void pass_whole_line(std::string_view line) {
     const std::size_t end = position_ + line.size();
-    position_ = end + 1 + static_cast<std::size_t>(is_cr_lf(end));
+    position_ = end + 1 + static_cast<std::size_t>(block_lines().is_cr_lf(end));
   }
   // The blanks and tabs at the start of a line that whole_line() gave.
   std::size_t leading_blanks(std::string_view line) const {
@@ -158,41 +184,63 @@ class TextReader {
     if (line_end_ < position_) line_end_ = next_line_end(position_);
     return line_end_;
   }
-  // The first CR or LF in the block at or after `from`, which lies in it,
-  // or the block's length: read off the block's marks, made once when it
-  // was loaded, so that a line costs a word or two of them, not a search.
-  std::size_t next_line_end(std::size_t from) const {
-    if (instructions_ == InstructionSet::kPortable) {
-      return find_line_end(instructions_, buffer_.get(), from, length_);
-    }
-    // Two words at once, with no branch on which holds it: most lines are
-    // shorter than 64 characters, and where they start is as good as random.
-    std::size_t word = from / 64;
-    const std::uint64_t first = line_ends_[word] & (~std::uint64_t{0} << (from % 64));
-    const std::uint64_t second = line_ends_[word + 1];
-    if ((first | second) != 0) {
-      const auto in_first = static_cast<std::size_t>(std::countr_zero(first));
-      const auto in_second = static_cast<std::size_t>(std::countr_zero(second));
-      return word * 64 + in_first +
-             (in_second & (std::size_t{0} - static_cast<std::size_t>(first == 0)));
-    }
-    for (word += 2; word * 64 < length_; ++word) {
-      if (const std::uint64_t ends = line_ends_[word]; ends != 0) {
-        return word * 64 + static_cast<std::size_t>(std::countr_zero(ends));
+  // The block as its lines are found in it, in values that a caller going
+  // through many lines keeps in registers: the stores it makes between
+  // them never make it read the reader's members again.
+  struct BlockLines {
+    const char* text;
+    std::size_t length;
+    const std::uint64_t* ends;
+    const std::uint64_t* feeds;
+    InstructionSet instructions;
+
+    // The first CR or LF at or after `from`, which lies in the block, or
+    // the block's length: read off the block's marks, made once when it was
+    // loaded, so that a line costs a word or two of them, not a search.
+    std::size_t next_line_end(std::size_t from) const {
+      if (instructions == InstructionSet::kPortable) {
+        return find_line_end(instructions, text, from, length);
       }
+      // Two words at once, with no branch on which holds it: most lines are
+      // shorter than 64 characters, and where they start is as good as
+      // random.
+      std::size_t word = from / 64;
+      const std::uint64_t first = ends[word] & (~std::uint64_t{0} << (from % 64));
+      const std::uint64_t second = ends[word + 1];
+      if ((first | second) != 0) {
+        const auto in_first = static_cast<std::size_t>(std::countr_zero(first));
+        const auto in_second = static_cast<std::size_t>(std::countr_zero(second));
+        return word * 64 + in_first +
+               (in_second & (std::size_t{0} - static_cast<std::size_t>(first == 0)));
+      }
+      for (word += 2; word * 64 < length; ++word) {
+        if (const std::uint64_t found = ends[word]; found != 0) {
+          return word * 64 + static_cast<std::size_t>(std::countr_zero(found));
+        }
+      }
+      return length;
     }
-    return length_;
-  }
-  // Whether the line end at `end` is a CR with an LF behind it in the block.
-  bool is_cr_lf(std::size_t end) const {
-    if (instructions_ == InstructionSet::kPortable) {
-      return buffer_[end] == kCarriageReturn && end + 1 < length_ && buffer_[end + 1] == kLineFeed;
+    // Whether the line end at `end` is a CR with an LF behind it.
+    bool is_cr_lf(std::size_t end) const {
+      if (instructions == InstructionSet::kPortable) {
+        return text[end] == kCarriageReturn && end + 1 < length && text[end + 1] == kLineFeed;
+      }
+      // Read off the marks: no look at the text, which the line's caller
+      // has not yet brought near.
+      const auto feed = [this](std::size_t at) { return feeds[at / 64] >> (at % 64) & 1u; };
+      return feed(end) == 0 && feed(end + 1) != 0;
     }
-    // Read off the marks: no look at the text, which the line's caller has
-    // not yet brought near.
-    const auto feed = [this](std::size_t at) { return line_feeds_[at / 64] >> (at % 64) & 1u; };
-    return feed(end) == 0 && feed(end + 1) != 0;
+    // Whether a line ending at `end` lies whole in the block with its line
+    // end: passing over a CR that ends the block looks into the next one
+    // for an LF.
+    bool ends_in_block(std::size_t end) const {
+      return end + 1 < length || (end < length && text[end] == kLineFeed);
+    }
+  };
+  BlockLines block_lines() const {
+    return {buffer_.get(), length_, line_ends_.get(), line_feeds_.get(), instructions_};
   }
+  std::size_t next_line_end(std::size_t from) const { return block_lines().next_line_end(from); }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
   // which may lie in the next block.
   void pass_line_end() {

@@ -106,25 +106,28 @@ bool ParagraphReader::next_reference() {
     held_blank_ = copy_line_text(references_, intermediate_);
   }
   for (;;) {
-    std::string_view text;
-    if (references_.whole_line(text)) {
-      // Mostly the line and its line end lie whole in the block: one step.
+    // Mostly the lines and their line ends lie whole in the block: taken
+    // there, one step each.
+    std::size_t start_leading = 0;
+    const bool block_taken = references_.take_whole_lines([&](std::string_view text) {
       const std::size_t leading = references_.leading_blanks(text);
       if (leading == text.size()) {
-        references_.pass_whole_line(text);
         gap_ = true;
-        continue;
+        return true;
       }
       const LineStart line =
           text[0] == '\t' || leading >= 2 ? LineStart::kIndented : LineStart::kFlush;
       if (starts_reference(line)) {
-        references_.pass(leading);
-        begin_reference();
-        return true;
+        start_leading = leading;
+        return false;
       }
-      references_.pass_whole_line(text);
       held_blank_ = write_line_text(text.substr(leading), intermediate_);
-      continue;
+      return true;
+    });
+    if (!block_taken) {
+      references_.pass(start_leading);
+      begin_reference();
+      return true;
     }
     if (references_.at_end()) break;
     const LineStart line = pass_leading_space(references_);
