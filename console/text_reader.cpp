@@ -39,10 +39,7 @@ void TextReader::adopt(std::unique_ptr<RawFile> file, const std::string& name,
 
 void TextReader::start(InstructionSet instructions) {
   if (!buffer_) buffer_ = make_block_buffer();
-  if (!line_ends_) {
-    line_ends_ = std::make_unique<std::uint64_t[]>(kLineEndWords);
-    line_feeds_ = std::make_unique<std::uint64_t[]>(kLineEndWords);
-  }
+  if (!line_ends_) line_ends_ = std::make_unique<std::uint64_t[]>(kLineEndWords);
   position_ = length_ = line_end_ = 0;
   instructions_ = instructions;
 }
@@ -55,7 +52,7 @@ bool TextReader::refill() {
   length_ = line_end_ = block.size();
   if (length_ == 0) return false;
   if (instructions_ != InstructionSet::kPortable) {
-    mark_line_ends(instructions_, buffer_.get(), length_, line_ends_.get(), line_feeds_.get());
+    mark_line_ends(instructions_, buffer_.get(), length_, line_ends_.get());
   }
   line_end_ = next_line_end(0);
   return true;
@@ -102,44 +99,34 @@ __attribute__((target("avx2"))) std::size_t find_32_bytes_at_a_time(const char* 
   return length;
 }
 
-void mark_16_bytes_at_a_time(const char* text, std::size_t length, std::uint64_t* ends,
-                             std::uint64_t* feeds) {
+void mark_16_bytes_at_a_time(const char* text, std::size_t length, std::uint64_t* ends) {
   const __m128i returns = _mm_set1_epi8(kCarriageReturn);
-  const __m128i line_feeds = _mm_set1_epi8(kLineFeed);
+  const __m128i feeds = _mm_set1_epi8(kLineFeed);
   for (std::size_t at = 0; at < length; at += 64) {
-    std::uint64_t end_word = 0;
-    std::uint64_t feed_word = 0;
+    std::uint64_t word = 0;
     for (int part = 0; part < 4; ++part) {
       const __m128i chunk =
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 16 * part));
-      const __m128i feed = _mm_cmpeq_epi8(chunk, line_feeds);
-      const auto found = static_cast<std::uint16_t>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, returns), feed)));
-      end_word |= std::uint64_t{found} << (16 * part);
-      feed_word |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(feed))}
-                   << (16 * part);
+      const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, returns), _mm_cmpeq_epi8(chunk, feeds))));
+      word |= std::uint64_t{found} << (16 * part);
     }
-    *ends++ = end_word;
-    *feeds++ = feed_word;
+    *ends++ = word;
   }
 }
 
 __attribute__((target("avx2"))) void mark_32_bytes_at_a_time(const char* text, std::size_t length,
-                                                             std::uint64_t* ends,
-                                                             std::uint64_t* feeds) {
+                                                             std::uint64_t* ends) {
   const __m256i returns = _mm256_set1_epi8(kCarriageReturn);
-  const __m256i line_feeds = _mm256_set1_epi8(kLineFeed);
-  auto bits = [](__m256i found) __attribute__((target("avx2"))) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(found)));
-  };
+  const __m256i feeds = _mm256_set1_epi8(kLineFeed);
   for (std::size_t at = 0; at < length; at += 64) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + 32));
-    const __m256i low_feeds = _mm256_cmpeq_epi8(low, line_feeds);
-    const __m256i high_feeds = _mm256_cmpeq_epi8(high, line_feeds);
-    *ends++ = bits(_mm256_or_si256(_mm256_cmpeq_epi8(low, returns), low_feeds)) |
-              bits(_mm256_or_si256(_mm256_cmpeq_epi8(high, returns), high_feeds)) << 32;
-    *feeds++ = bits(low_feeds) | bits(high_feeds) << 32;
+    const auto low_found = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(low, returns), _mm256_cmpeq_epi8(low, feeds))));
+    const auto high_found = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(high, returns), _mm256_cmpeq_epi8(high, feeds))));
+    *ends++ = low_found | std::uint64_t{high_found} << 32;
   }
 }
 #endif
@@ -147,27 +134,22 @@ __attribute__((target("avx2"))) void mark_32_bytes_at_a_time(const char* text, s
 }  // namespace
 
 void mark_line_ends(InstructionSet instructions, const char* text, std::size_t length,
-                    std::uint64_t* ends, std::uint64_t* feeds) {
+                    std::uint64_t* ends) {
 #if QUILLON_X86_SEARCH
   if (instructions == InstructionSet::kAvx2) {
-    mark_32_bytes_at_a_time(text, length, ends, feeds);
+    mark_32_bytes_at_a_time(text, length, ends);
   } else {
-    mark_16_bytes_at_a_time(text, length, ends, feeds);
+    mark_16_bytes_at_a_time(text, length, ends);
   }
   // What was loaded behind the text is no line end, nor the word behind it.
   const std::size_t words = (length + 63) / 64;
-  if (length % 64 != 0) {
-    const std::uint64_t kept = (std::uint64_t{1} << (length % 64)) - 1;
-    ends[words - 1] &= kept;
-    feeds[words - 1] &= kept;
-  }
-  ends[words] = feeds[words] = 0;
+  if (length % 64 != 0) ends[words - 1] &= (std::uint64_t{1} << (length % 64)) - 1;
+  ends[words] = 0;
 #else
   (void)instructions;
   (void)text;
   (void)length;
   (void)ends;
-  (void)feeds;
 #endif
 }
 

@@ -34,12 +34,11 @@ inline constexpr char kLineFeed = 10;
 // matter); the portable one reads nothing behind `length`.
 inline constexpr std::size_t kLineEndSearchPadding = 64;
 // One bit for each character of text[0, length), set in `ends` where a CR
-// or an LF lies and in `feeds` where an LF lies. Each holds a word for every
-// 64 characters begun and one more, the bits behind `length` clear. 32 or
-// 16 bytes at a time, loading up to kLineEndSearchPadding - 1 bytes behind
-// `length`; not for the portable set.
+// or an LF lies: a word for every 64 characters begun and one more, the bits
+// behind `length` clear. 32 or 16 bytes at a time, loading up to
+// kLineEndSearchPadding - 1 bytes behind `length`; not for the portable set.
 void mark_line_ends(InstructionSet instructions, const char* text, std::size_t length,
-                    std::uint64_t* ends, std::uint64_t* feeds);
+                    std::uint64_t* ends);
 // The words mark_line_ends() needs for a block.
 inline constexpr std::size_t kLineEndWords = (kBlockMemory + 63) / 64 + 1;
 // Memory for one block, kBlockMemory bytes, and the padding behind it:
@@ -191,7 +190,6 @@ class TextReader {
     const char* text;
     std::size_t length;
     const std::uint64_t* ends;
-    const std::uint64_t* feeds;
     InstructionSet instructions;
 
     // The first CR or LF at or after `from`, which lies in the block, or
@@ -222,13 +220,7 @@ class TextReader {
     }
     // Whether the line end at `end` is a CR with an LF behind it.
     bool is_cr_lf(std::size_t end) const {
-      if (instructions == InstructionSet::kPortable) {
-        return text[end] == kCarriageReturn && end + 1 < length && text[end + 1] == kLineFeed;
-      }
-      // Read off the marks: no look at the text, which the line's caller
-      // has not yet brought near.
-      const auto feed = [this](std::size_t at) { return feeds[at / 64] >> (at % 64) & 1u; };
-      return feed(end) == 0 && feed(end + 1) != 0;
+      return text[end] == kCarriageReturn && end + 1 < length && text[end + 1] == kLineFeed;
     }
     // Whether a line ending at `end` lies whole in the block with its line
     // end: passing over a CR that ends the block looks into the next one
@@ -238,7 +230,7 @@ class TextReader {
     }
   };
   BlockLines block_lines() const {
-    return {buffer_.get(), length_, line_ends_.get(), line_feeds_.get(), instructions_};
+    return {buffer_.get(), length_, line_ends_.get(), instructions_};
   }
   std::size_t next_line_end(std::size_t from) const { return block_lines().next_line_end(from); }
   // At a CR or an LF: passes over it, and over an LF right after a CR,
@@ -252,9 +244,8 @@ class TextReader {
 
   TextBlocks blocks_;
   std::unique_ptr<char[]> buffer_;
-  // The block's line ends and its LFs, a bit for each character.
+  // The block's line ends, a bit for each character.
   std::unique_ptr<std::uint64_t[]> line_ends_;
-  std::unique_ptr<std::uint64_t[]> line_feeds_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   // The first line end at or after the read position, once found: a line

@@ -194,14 +194,10 @@ TEST(TextReader, LineEndMarksAreTheCrsAndLfsInFrontOfTheEnd) {
       }
       // One word more than the text's, which comes back clear.
       std::vector<std::uint64_t> ends((length + 63) / 64 + 1, ~std::uint64_t{0});
-      std::vector<std::uint64_t> feeds(ends.size(), ~std::uint64_t{0});
-      mark_line_ends(set, text.data(), length, ends.data(), feeds.data());
+      mark_line_ends(set, text.data(), length, ends.data());
       for (std::size_t i = 0; i < ends.size() * 64; ++i) {
         const bool end = (ends[i / 64] >> (i % 64) & 1u) != 0;
-        const bool feed = (feeds[i / 64] >> (i % 64) & 1u) != 0;
         EXPECT_EQ(end, i < length && (text[i] == '\r' || text[i] == '\n'))
-            << static_cast<int>(set) << ": " << length << " at " << i;
-        EXPECT_EQ(feed, i < length && text[i] == '\n')
             << static_cast<int>(set) << ": " << length << " at " << i;
       }
     }
