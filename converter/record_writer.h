@@ -10,15 +10,16 @@
 
 namespace quillon {
 
-// What a record's writing found that the user is told of at the end.
+// What a record's writing found that the user is told of at the end. One
+// bit each, so that the facts come back in a register, not through memory.
 struct RecordFacts {
   // The reference had more than 1020 characters.
-  bool cut = false;
+  bool cut : 1 = false;
   // A field of the record holds more characters of the reference (a double
   // quote, written twice, counted once) than the field limit.
-  bool over_limit = false;
+  bool over_limit : 1 = false;
   // No YEAR was found in the reference.
-  bool no_year = false;
+  bool no_year : 1 = false;
 };
 
 // Writes the record for the reference's text with the edition's field limit
