@@ -49,6 +49,32 @@ constexpr Layout kHanging = Layout::kHangingIndent;
 constexpr Layout kFlush = Layout::kFlushLeft;
 constexpr Layout kStandard = Layout::kStandardIndent;
 
+struct ReadCase {
+  const char* name;
+  Layout layout;
+  std::string file;
+  std::string intermediate;
+  std::int64_t count;
+};
+
+// Reads each case's file with every instruction set this machine has.
+void expect_reads(const std::vector<ReadCase>& cases) {
+  for (InstructionSet instructions : available_instruction_sets()) {
+    for (const ReadCase& c : cases) {
+      const Result result = read(c.layout, c.file, instructions);
+      const std::string what =
+          std::string(c.name) + ", instructions " + std::to_string(static_cast<int>(instructions));
+      if (c.intermediate.size() < 200) {
+        EXPECT_EQ(result.intermediate, c.intermediate) << what;
+      } else {
+        // Not printed: a block's worth of text.
+        EXPECT_TRUE(result.intermediate == c.intermediate) << what;
+      }
+      EXPECT_EQ(result.count, c.count) << what;
+    }
+  }
+}
+
 const std::string kTwoReferences =
     "Velliner, A. 1990, Notes on river gravels: Journal 4. \r\nOrsk, K. 1987, Water: Notes 2. ";
 
@@ -94,13 +120,7 @@ TEST(ParagraphReaders, NothingReadLeavesTheWorkFileEmpty) {
 
 TEST(ParagraphReaders, EdgeCases) {
   const std::string line100 = std::string(79, 'x') + "yzzzzzzzzzzzzzzzzzzzz";
-  struct Case {
-    const char* name;
-    Layout layout;
-    std::string file;
-    std::string intermediate;
-    std::int64_t count;
-  } cases[] = {
+  expect_reads({
       {"empty file", kHanging, "", "", 0},
       {"trailing empty lines", kHanging, "a\r\nb\r\n\r\n\r\n", "a \r\nb ", 2},
       {"trailing empty lines and Ctrl-Z", kFlush, "a\r\n\r\n\r\n\x1a", "a ", 1},
@@ -152,16 +172,7 @@ TEST(ParagraphReaders, EdgeCases) {
       {"CR LF after LF is an empty line", kFlush, "a\n\r\nb", "a \r\nb ", 2},
       {"LF-only continuation under Standard", kStandard, "  a\nb\n  c\n", "a b \r\nc ", 2},
       {"empty lines between references", kHanging, "a\r\n\r\n\r\nb", "a \r\nb ", 2},
-  };
-  for (InstructionSet instructions : available_instruction_sets()) {
-    for (const Case& c : cases) {
-      Result result = read(c.layout, c.file, instructions);
-      EXPECT_EQ(result.intermediate, c.intermediate)
-          << c.name << ", instructions " << static_cast<int>(instructions);
-      EXPECT_EQ(result.count, c.count)
-          << c.name << ", instructions " << static_cast<int>(instructions);
-    }
-  }
+  });
 }
 
 TEST(ParagraphReaders, LineEndsAndIndentsAtABlockEdge) {
@@ -170,13 +181,7 @@ TEST(ParagraphReaders, LineEndsAndIndentsAtABlockEdge) {
   // not an empty line that would end a Flush left reference.
   const std::string full(kFileBlockSize - 1, 'a');
   const std::string short_line(kFileBlockSize - 3, 'a');
-  struct Case {
-    const char* name;
-    Layout layout;
-    std::string file;
-    std::string intermediate;
-    std::int64_t count;
-  } cases[] = {
+  expect_reads({
       {"CR LF split", kFlush, full + "\r\nb", full + " b ", 1},
       {"CR alone at the edge", kFlush, full + "\rb", full + " b ", 1},
       {"LF at the edge", kFlush, full + "\nb", full + " b ", 1},
@@ -186,16 +191,7 @@ TEST(ParagraphReaders, LineEndsAndIndentsAtABlockEdge) {
       {"blanks split: still a continuation", kHanging, short_line + "\r\n  b", short_line + " b ",
        1},
       {"blank split: one blank starts", kHanging, short_line + "\r\n b", short_line + " \r\nb ", 2},
-  };
-  for (InstructionSet instructions : available_instruction_sets()) {
-    for (const Case& c : cases) {
-      Result result = read(c.layout, c.file, instructions);
-      EXPECT_TRUE(result.intermediate == c.intermediate)
-          << c.name << ", instructions " << static_cast<int>(instructions);
-      EXPECT_EQ(result.count, c.count)
-          << c.name << ", instructions " << static_cast<int>(instructions);
-    }
-  }
+  });
 }
 
 TEST(ParagraphReaders, LinesOfManyBlocksAreReadWhole) {
