@@ -33,6 +33,22 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
                                                              bool big_endian) {
   std::size_t done = 0;
   const __m256i high_bits = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  // Thirty-two at a time while they are all ASCII, one pack for both halves;
+  // the 16 at a time below find where a run ends.
+  for (; done + 32 <= units && done + 32 <= room; done += 32) {
+    __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done));
+    __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done + 32));
+    if (big_endian) {
+      first = _mm256_or_si256(_mm256_slli_epi16(first, 8), _mm256_srli_epi16(first, 8));
+      second = _mm256_or_si256(_mm256_slli_epi16(second, 8), _mm256_srli_epi16(second, 8));
+    }
+    if (!_mm256_testz_si256(_mm256_or_si256(first, second), high_bits)) break;
+    // Packing works within each half: the quarters come out as the first's
+    // units 0 to 7, the second's 0 to 7, the first's 8 to 15, the second's
+    // 8 to 15, and are put in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), packed);
+  }
   for (; done + 16 <= units && done + 16 <= room; done += 16) {
     __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done));
     if (big_endian)
