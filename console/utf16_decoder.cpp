@@ -2,9 +2,8 @@
 
 #include "console/utf8_text.h"
 
-// Runs of ASCII are taken 16 code units at a time where the processor has
-// AVX2 (chosen when the program runs), else 8 at a time with SSE2 (every
-// x86-64).
+// Runs of ASCII are taken 32 and 16 code units at a time with AVX2, 8 at a
+// time with SSE2 (every x86-64), as the decoder's instruction set says.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLON_X86_DECODE 1
 #include <immintrin.h>
@@ -79,31 +78,6 @@ std::size_t ascii_units_sse2(const char* input, std::size_t units, char* out, st
 
 }  // namespace
 
-bool utf16_instructions_available(Utf16Instructions instructions) {
-  switch (instructions) {
-    case Utf16Instructions::kPortable:
-      return true;
-#if QUILLON_X86_DECODE
-    case Utf16Instructions::k8Units:
-      return true;
-    case Utf16Instructions::k16Units:
-      return __builtin_cpu_supports("avx2");
-#else
-    case Utf16Instructions::k8Units:
-    case Utf16Instructions::k16Units:
-      return false;
-#endif
-  }
-  return false;
-}
-
-Utf16Instructions fastest_utf16_instructions() {
-  for (Utf16Instructions instructions : {Utf16Instructions::k16Units, Utf16Instructions::k8Units}) {
-    if (utf16_instructions_available(instructions)) return instructions;
-  }
-  return Utf16Instructions::kPortable;
-}
-
 Utf16Decoder::Step Utf16Decoder::decode(const char* input, std::size_t size, char* out,
                                         std::size_t room, bool at_end) const {
   auto unit_at = [&](std::size_t at) -> char32_t {
@@ -116,10 +90,10 @@ Utf16Decoder::Step Utf16Decoder::decode(const char* input, std::size_t size, cha
   while (taken + 2 <= size && room - written >= kLongestUtf8Character) {
 #if QUILLON_X86_DECODE
     std::size_t ascii = 0;
-    if (instructions_ == Utf16Instructions::k16Units) {
+    if (instructions_ == InstructionSet::kAvx2) {
       ascii = ascii_units_avx2(input + taken, (size - taken) / 2, out + written, room - written,
                                big_endian_);
-    } else if (instructions_ == Utf16Instructions::k8Units) {
+    } else if (instructions_ == InstructionSet::kSse2) {
       ascii = ascii_units_sse2(input + taken, (size - taken) / 2, out + written, room - written,
                                big_endian_);
     }

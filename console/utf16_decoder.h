@@ -5,18 +5,15 @@
 
 #include <cstddef>
 
-namespace quillon {
+#include "console/instruction_set.h"
 
-// Ways to take runs of ASCII: one code unit at a time, or 8 or 16 at once
-// where the processor has the instructions for it.
-enum class Utf16Instructions { kPortable, k8Units, k16Units };
-bool utf16_instructions_available(Utf16Instructions instructions);
-Utf16Instructions fastest_utf16_instructions();
+namespace quillon {
 
 class Utf16Decoder {
  public:
-  explicit Utf16Decoder(bool big_endian,
-                        Utf16Instructions instructions = fastest_utf16_instructions())
+  // Runs of ASCII are taken one code unit at a time with the portable set,
+  // 8 at a time with SSE2, 16 or 32 with AVX2.
+  explicit Utf16Decoder(bool big_endian, InstructionSet instructions = fastest_instruction_set())
       : big_endian_(big_endian), instructions_(instructions) {}
 
   struct Step {
@@ -35,7 +32,7 @@ class Utf16Decoder {
 
  private:
   bool big_endian_;
-  Utf16Instructions instructions_;
+  InstructionSet instructions_;
 };
 
 }  // namespace quillon

@@ -217,10 +217,8 @@ TEST(Utf16Decoding, EveryWayGivesTheSameText) {
     for (bool big_endian : {false, true}) {
       const std::string bytes = utf16_file_of_units(units, big_endian).substr(2);
       const std::string expected = utf8_of_utf16_bytes(bytes, big_endian);
-      for (Utf16Instructions instructions :
-           {Utf16Instructions::kPortable, Utf16Instructions::k8Units,
-            Utf16Instructions::k16Units}) {
-        if (!utf16_instructions_available(instructions)) continue;
+      for (InstructionSet instructions : kInstructionSets) {
+        if (!instruction_set_available(instructions)) continue;
         const Utf16Decoder decoder(big_endian, instructions);
         std::string text;
         std::string left;  // input bytes not yet taken
