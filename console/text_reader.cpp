@@ -189,13 +189,10 @@ std::string_view TextReader::read_filled_line(std::span<char> spill) {
     if (line_end_in_block() > position_) break;
     pass_line_end();  // an empty line
   }
-  const std::size_t start = position_;
-  const std::size_t end = line_end_;
-  // Passing over a CR that ends the block looks into the next one for an LF.
-  if (end < length_ && (buffer_[end] == kLineFeed || end + 1 < length_)) {
-    position_ = end;
-    pass_line_end();
-    return std::string_view(buffer_.get() + start, std::min(spill.size(), end - start));
+  std::string_view line;
+  if (whole_line(line)) {
+    pass_whole_line(line);
+    return line.substr(0, spill.size());
   }
   const std::size_t count = read(spill.data(), spill.size());
   skip_line();
