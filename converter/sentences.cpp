@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <iterator>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "converter/character_search.h"
 
 namespace quillon {
 
@@ -258,22 +255,7 @@ std::size_t closing_mark(std::string_view text, std::size_t at, std::size_t open
 
 // The first full stop, ? or ! from `at` on, or the text's size.
 std::size_t next_sentence_mark(std::string_view text, std::size_t at, InstructionSet instructions) {
-  const char* const data = text.data();
-  const std::size_t n = text.size();
-#if defined(__SSE2__)
-  for (; instructions != InstructionSet::kPortable && at + 16 <= n; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('.')),
-                                                    _mm_cmpeq_epi8(chunk, _mm_set1_epi8('?'))),
-                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('!')));
-    const int found = _mm_movemask_epi8(marks);
-    if (found != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
-    }
-  }
-#endif
-  while (at < n && data[at] != '.' && data[at] != '?' && data[at] != '!') ++at;
-  return at;
+  return first_of<'.', '?', '!'>(text, at, instructions);
 }
 
 // An edition: digits, an ordinal ending and "ed" (2nd ed., 4th edn).

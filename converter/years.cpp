@@ -1,13 +1,9 @@
 #include "converter/years.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "converter/character_search.h"
 #include "converter/sentences.h"
 
 namespace quillon {
@@ -61,33 +57,10 @@ std::size_t missing_date_length(std::string_view text, std::size_t bracket) {
 
 namespace {
 
-// The characters where a year, a missing date or a quotation mark may
-// begin.
-bool may_begin(char c) {
-  return c == '1' || c == '2' || c == '(' || c == '[' || c == '"' || c == '\xE2';
-}
-
-// The first position from `at` on that may begin one, or the text's size.
+// The first position from `at` on where a year, a missing date or a
+// quotation mark may begin, or the text's size.
 std::size_t next_candidate(std::string_view text, std::size_t at, InstructionSet instructions) {
-  const char* const data = text.data();
-  const std::size_t n = text.size();
-#if defined(__SSE2__)
-  // Sixteen characters at a time: most of an author list holds none.
-  for (; instructions != InstructionSet::kPortable && at + 16 <= n; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    const __m128i digits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('1')),
-                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('2')));
-    const __m128i brackets = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('(')),
-                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8('[')));
-    const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
-                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\xE2')));
-    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(digits, brackets), marks));
-    if (found != 0)
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
-  }
-#endif
-  while (at < n && !may_begin(data[at])) ++at;
-  return at;
+  return first_of<'1', '2', '(', '[', '"', '\xE2'>(text, at, instructions);
 }
 
 }  // namespace
