@@ -224,12 +224,16 @@ def alnum(s):
 
 
 def text_kept(kind, ref, record):
-    """Every letter and digit of the reference is in some field, in order (the list label apart)."""
+    """Every letter and digit of the reference is in some field, in order (the list label apart). A year
+    taken from behind the title stands in CITATION too, and counts there: YEAR is then left out. Which
+    rule made the record does not go by the style's kind (a numbered list may give the year in
+    brackets, an author-date style a quoted title with the year behind it), so either form is kept."""
     if kind == "numbered":
         ref = re.sub(r"^(\[\d+\]|\d+\.)\s+", "", ref)
-        if len(record) == 5:
-            record = record[:1] + record[2:]  # the year stands in CITATION too
-    return alnum(ref) == alnum("".join(record))
+    whole = alnum(ref)
+    if whole == alnum("".join(record)):
+        return True
+    return len(record) == 5 and record[1] != "" and whole == alnum("".join(record[:1] + record[2:]))
 
 
 def run_converter(converter, list_text):
