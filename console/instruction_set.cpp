@@ -10,9 +10,11 @@ bool instruction_set_available(InstructionSet set) {
     case InstructionSet::kSse2:
       return true;
     case InstructionSet::kAvx2:
-      // The record scanner counts bits with the AVX2 code; every processor
-      // with AVX2 has the instruction, but it is asked all the same.
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+      // The record scanner counts bits and finds the lowest one with the
+      // AVX2 code; every processor with AVX2 has those instructions, but
+      // they are asked all the same.
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+             __builtin_cpu_supports("bmi");
 #else
     case InstructionSet::kSse2:
     case InstructionSet::kAvx2:

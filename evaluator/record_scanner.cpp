@@ -1,6 +1,7 @@
 #include "evaluator/record_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -126,17 +127,16 @@ void measure_field_characters(std::string_view record, FieldLengths& characters)
 //               chunk are looked at, so a separator across the chunk's edge
 //               is found in the chunk of its first quote);
 //   line_ends   a CR or an LF.
-// Separators and line ends, taken in the order of their bits, are the only
-// places where anything happens: a separator whose first quote stands at
-// p closes a field of `p - field start` characters, and the next field
-// starts at p + 3; a line end closes the record. The quotes are only
-// counted: a record whose quotes are its first and last character and the
-// two of each separator holds no "" to count once, and its lengths follow
-// from the separators' places alone. Any other record (a quote inside a
-// field, separators that overlap or that stand at the record's first or
-// last character, where they do not count; too short or too long a line)
-// is measured by measure_fields. Each of them shows as a quote count that
-// does not add up, or as a length below 0, or by its length.
+// Separators and line ends are the only places where anything happens: a
+// record's fields lie between its separators, and a line end closes it.
+// The quotes are only counted: a record whose quotes are its first and
+// last character and the two of each separator holds no "" to count once,
+// and its lengths follow from the separators' places alone. Any other
+// record (a quote inside a field, separators that overlap or that stand at
+// the record's first or last character, where they do not count; too short
+// or too long a line) is measured by measure_fields. Each of them shows as
+// a quote count that does not add up, or as a length below 0, or by its
+// length.
 namespace {
 
 constexpr std::size_t kChunk = 64;
@@ -229,85 +229,209 @@ bool raises_a_maximum(const FieldLengths& lengths, const FieldLengths& maxima) {
   return (above(kAuthor) | above(kYear) | above(kTitle1) | above(kTitle2) | above(kCitation)) != 0;
 }
 
+// The text is taken a window of chunks at a time, in two steps. The first
+// writes down the places of the window's events, separators and line ends
+// alike, in order, and the quotes of each chunk. The second goes through
+// the records, each from its events: the first that is no separator is its
+// line end. Neither step has a branch that goes one way or the other by
+// where the events fall, as a loop over the events that tells each one's
+// kind does (the processor guessed wrong at every few events); the second
+// step's go the same way for record after record of a file.
+constexpr std::size_t kWindowChunks = 32;
+constexpr std::uint32_t kWindow = kWindowChunks * kChunk;
+// A record that goes on over the window's end keeps its events for the
+// next window: separators only, of at most a record's length and its line
+// end, or the pass stops at it.
+constexpr std::size_t kCarriedEvents = (kRecordLength + 2) / 2 + 1;
+// Behind the events, room for the writes made without a test of how many
+// there are.
+constexpr std::size_t kEventSlack = 8;
+
+struct Window {
+  std::array<std::uint32_t, kCarriedEvents + kWindow + kEventSlack> events;
+  // Per chunk: its quotes, and those of the text in front of it.
+  std::array<std::uint64_t, kWindowChunks> quotes;
+  std::array<std::uint32_t, kWindowChunks> quotes_before;
+};
+
+// Appends the place of each bit of `bits` to `list` at `count`: the first
+// four without a test (writing behind the last is harmless), the rest,
+// which few chunks have, one by one.
+inline void append_events(std::uint32_t* list, std::size_t& count, std::uint64_t bits,
+                          std::uint32_t base) {
+  std::uint32_t* const out = list + count;
+  const auto found = static_cast<std::size_t>(std::popcount(bits));
+  // Volatile: else the compiler gathers the four into one vector store,
+  // which takes more instructions than it spares.
+  volatile std::uint32_t* const slots = out;
+  for (std::size_t i = 0; i < 4; ++i) {
+    slots[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    // Else the compiler tests for the last bit after each one, a branch
+    // that goes each way by the text: what these writes are to spare.
+    asm("" : "+r"(bits));
+  }
+  if (found > 4) [[unlikely]] {
+    for (std::size_t i = 4; bits != 0; ++i, bits &= bits - 1) {
+      out[i] = base + static_cast<std::uint32_t>(std::countr_zero(bits));
+    }
+  }
+  count += found;
+}
+
+// The lengths of a plain record from the places of its separators (their
+// first quotes, `count` of them) and of its line end: slots 1 to 4 from the
+// first four separators, a later separator's length in slot 5, which the
+// last field then takes over. Returns the least length met: below 0 only
+// where separators overlap or stand at the first or last character.
+inline int other_lengths(const std::uint32_t* separator, std::size_t count, std::uint32_t start,
+                         std::uint32_t end, FieldLengths& lengths) {
+  lengths = {};
+  std::uint32_t field_start = start + 1;
+  int lowest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int length = static_cast<int>(separator[i] - field_start);
+    lowest = std::min(lowest, length);
+    lengths[std::min<std::size_t>(i, 4)] = length;
+    field_start = separator[i] + 3;
+  }
+  // The last character closes the last field.
+  lengths[kCitation] = static_cast<int>(end - 1 - field_start);
+  return std::min(lowest, lengths[kCitation]);
+}
+
 template <typename Masks>
 inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTally& tally,
                                   Masks masks) {
-  // Whole chunks only, each with the two characters behind it.
+  // Whole chunks only, each with the two characters behind it; places fit
+  // 32 bits (blocks are far smaller; the rest is the caller's).
+  size = std::min<std::size_t>(size, std::size_t{1} << 31);
   if (size < kChunk + 2) return 0;
   RecordTally kept = tally;
-  // The start of the first line not yet taken whole.
-  std::size_t taken = 0;
-  // The open record: its start, the start of its current field, its
-  // separators, the least length met (below 0 only where separators
-  // overlap or stand where they do not count) and the quotes in front of it.
-  std::size_t start = 0;
-  std::size_t field_start = 1;
-  int separators = 0;
-  int lowest = 0;
-  std::size_t quotes_before_record = 0;
-  // Slots 1 to 4 from the first four separators; a later separator's
-  // length goes to slot 5, which the last field then takes over.
-  FieldLengths lengths{};
-  std::size_t quotes_before_chunk = 0;
-  for (std::size_t at = 0; at + kChunk + 2 <= size; at += kChunk) {
-    const ChunkMasks chunk = masks(text + at);
-    for (std::uint64_t events = chunk.separators | chunk.line_ends; events != 0;
-         events &= events - 1) {
-      const auto bit = static_cast<unsigned>(std::countr_zero(events));
-      const std::size_t position = at + bit;
-      if ((chunk.line_ends >> bit & 1u) == 0) {
-        const int length = static_cast<int>(position - field_start);
-        lowest = std::min(lowest, length);
-        lengths[static_cast<std::size_t>(std::min(separators, 4))] = length;
-        ++separators;
-        field_start = position + 3;
-        continue;
-      }
+  Window window;
+  std::uint32_t* const events = window.events.data();
+  std::size_t event_count = 0;
+  // The start of the open line, and the quotes in front of it.
+  std::uint32_t start = 0;
+  std::uint32_t quotes_before_record = 0;
+  std::uint32_t quotes = 0;
+  for (std::uint32_t at = 0; at + kChunk + 2 <= size;) {
+    const std::uint32_t window_at = at;
+    for (std::size_t c = 0; c < kWindowChunks && at + kChunk + 2 <= size; ++c, at += kChunk) {
+      const ChunkMasks chunk = masks(text + at);
+      window.quotes[c] = chunk.quotes;
+      window.quotes_before[c] = quotes;
+      quotes += static_cast<std::uint32_t>(std::popcount(chunk.quotes));
+      append_events(events, event_count, chunk.separators | chunk.line_ends, at);
+    }
+    // The quotes in front of a line end of this window.
+    auto quotes_to = [&](std::uint32_t end) {
+      const std::uint32_t offset = end - window_at;
+      const std::uint64_t below = (std::uint64_t{1} << (offset % kChunk)) - 1;
+      return window.quotes_before[offset / kChunk] +
+             static_cast<std::uint32_t>(std::popcount(window.quotes[offset / kChunk] & below));
+    };
+    // A separator's event stands on its first quote, a line end's on itself.
+    auto is_separator = [text](std::uint32_t event) { return text[event] == '"'; };
+    std::size_t k = 0;
+    for (;;) {
       // A line end right behind another (an empty line, or the LF of a
       // CR LF) closes nothing.
-      if (position != start) {
-        const std::size_t quotes =
-            quotes_before_chunk + static_cast<std::size_t>(std::popcount(
-                                      chunk.quotes & ((std::uint64_t{1} << bit) - 1u)));
-        const std::size_t length = position - start;
-        // The last character closes the last field.
-        const int last = static_cast<int>(position - 1 - field_start);
-        const std::size_t expected = 2 * static_cast<std::size_t>(separators) +
-                                     (text[start] == '"') + (text[position - 1] == '"');
-        if (length < 4 || length > kRecordLength || std::min(lowest, last) < 0 ||
-            quotes - quotes_before_record != expected) [[unlikely]] {
-          // Left for measure_fields: nothing in this loop calls out.
-          tally = kept;
-          return start;
-        }
-        lengths[kCitation] = last;
-        // Most records raise no maximum: one test for all five fields.
-        if (raises_a_maximum(lengths, kept.maxima)) {
-          kept.take(lengths);
-        } else {
-          ++kept.count;
-        }
-        lengths = {};
-        separators = 0;
-        lowest = 0;
-        quotes_before_record = quotes;
+      while (k < event_count && events[k] == start && !is_separator(start)) {
+        ++start;
+        ++k;
       }
-      start = position + 1;
-      field_start = position + 2;
-      taken = start;
+      // Where the record's line end is among its events: mostly the fifth,
+      // behind four separators. A record of up to five fields is measured
+      // here.
+      std::size_t j = k;
+      if (k + 5 <= event_count) [[likely]] {
+        const std::uint32_t* const e = events + k;
+        const unsigned kinds = (is_separator(e[0]) ? 1u : 0u) | (is_separator(e[1]) ? 2u : 0u) |
+                               (is_separator(e[2]) ? 4u : 0u) | (is_separator(e[3]) ? 8u : 0u) |
+                               (is_separator(e[4]) ? 16u : 0u);
+        const auto separators = static_cast<std::size_t>(std::countr_one(kinds));
+        if (separators <= 4) {
+          // Slots 1 to 4 from the separators there are, the last field from
+          // the last character: for every record of the file alike, so the
+          // tests of `separators` go the same way each time.
+          const std::uint32_t end = e[separators];
+          auto gap = [](std::uint32_t from, std::uint32_t to) {
+            return static_cast<int>(to - from);
+          };
+          FieldLengths lengths{};
+          std::uint32_t field_start = start + 1;
+          for (std::size_t i = 0; i < 4; ++i) {
+            if (i < separators) {
+              lengths[i] = gap(field_start, e[i]);
+              field_start = e[i] + 3;
+            }
+          }
+          lengths[kCitation] = gap(field_start + 1, end);
+          const std::uint32_t length = end - start;
+          const std::uint32_t record_quotes = quotes_to(end);
+          // A plain record's only quotes are its separators' and perhaps its
+          // first and last character; its lengths are below 0 only where
+          // separators overlap or stand at its first or last character.
+          const auto expected = static_cast<std::uint32_t>(
+              2 * separators + (text[start] == '"' ? 1u : 0u) + (text[end - 1] == '"' ? 1u : 0u));
+          if ((length - 4 <= kRecordLength - 4) &
+              (record_quotes - quotes_before_record == expected) &
+              ((lengths[kAuthor] | lengths[kYear] | lengths[kTitle1] | lengths[kTitle2] |
+                lengths[kCitation]) >= 0)) [[likely]] {
+            // Most records raise no maximum: one test for all five fields.
+            if (raises_a_maximum(lengths, kept.maxima)) {
+              kept.take(lengths);
+            } else {
+              ++kept.count;
+            }
+            quotes_before_record = record_quotes;
+            start = end + 1;
+            k += separators + 1;
+            continue;
+          }
+        }
+        j = k + separators;
+      }
+      // Any other record, once its line end is in the window: with another
+      // number of fields from the separators' places as well, if it is
+      // plain; else (a "" in a field, too short or long a line) by the one
+      // rule.
+      while (j < event_count && is_separator(events[j])) ++j;
+      if (j == event_count) break;
+      const std::uint32_t end = events[j];
+      const std::uint32_t record_quotes = quotes_to(end);
+      FieldLengths lengths;
+      const std::uint32_t length = end - start;
+      const std::size_t expected =
+          2 * (j - k) + (text[start] == '"' ? 1u : 0u) + (text[end - 1] == '"' ? 1u : 0u);
+      if (length < 4 || length > kRecordLength ||
+          record_quotes - quotes_before_record != expected ||
+          other_lengths(events + k, j - k, start, end, lengths) < 0) {
+        lengths = {};
+        measure_fields(std::string_view(text + start, std::min<std::size_t>(length, kRecordLength)),
+                       lengths);
+      }
+      kept.take(lengths);
+      quotes_before_record = record_quotes;
+      start = end + 1;
+      k = j + 1;
     }
-    quotes_before_chunk += static_cast<std::size_t>(std::popcount(chunk.quotes));
-    // A line too long to be a record whole is the record reader's.
-    if (chunk.line_ends == 0 && at + kChunk - start > kRecordLength + 2) break;
+    // The open line's events go on into the next window; a line too long
+    // to be a record whole is the record reader's.
+    if (at - start > kRecordLength + 2) break;
+    std::copy(events + k, events + event_count, events);
+    event_count -= k;
   }
   tally = kept;
-  return taken;
+  return start;
 }
 
 #if QUILLON_AVX2
 // Flattened, so that the masks' AVX2 instructions are inlined into the loop.
-// Every processor with AVX2 counts bits in one instruction as well.
-__attribute__((target("avx2,popcnt"), flatten)) std::size_t measure_chunks_avx2(
+// Every processor with AVX2 counts bits and finds the lowest one in one
+// instruction each as well.
+__attribute__((target("avx2,popcnt,bmi"), flatten)) std::size_t measure_chunks_avx2(
     const char* text, std::size_t size, RecordTally& tally) {
   return measure_chunks(text, size, tally, Avx2Masks{});
 }
