@@ -333,6 +333,28 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
     };
     // A separator's event stands on its first quote, a line end's on itself.
     auto is_separator = [text](std::uint32_t event) { return text[event] == '"'; };
+    // Whether the record in front of `end`, with `separators` and the
+    // quotes in front of `end`, is short enough and holds no "": a plain
+    // record's only quotes are its separators' and perhaps its first and
+    // last character. (Its lengths are below 0 only where separators
+    // overlap or stand at its first or last character.)
+    auto adds_up = [&](std::uint32_t end, std::size_t separators, std::uint32_t record_quotes) {
+      const std::uint32_t length = end - start;
+      const std::size_t expected =
+          2 * separators + (text[start] == '"' ? 1u : 0u) + (text[end - 1] == '"' ? 1u : 0u);
+      return (length - 4 <= kRecordLength - 4) & (record_quotes - quotes_before_record == expected);
+    };
+    auto count_record = [&](const FieldLengths& lengths, std::uint32_t end,
+                            std::uint32_t record_quotes) {
+      // Most records raise no maximum: one test for all five fields.
+      if (raises_a_maximum(lengths, kept.maxima)) {
+        kept.take(lengths);
+      } else {
+        ++kept.count;
+      }
+      quotes_before_record = record_quotes;
+      start = end + 1;
+    };
     std::size_t k = 0;
     for (;;) {
       // A line end right behind another (an empty line, or the LF of a
@@ -368,25 +390,11 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
             }
           }
           lengths[kCitation] = gap(field_start + 1, end);
-          const std::uint32_t length = end - start;
           const std::uint32_t record_quotes = quotes_to(end);
-          // A plain record's only quotes are its separators' and perhaps its
-          // first and last character; its lengths are below 0 only where
-          // separators overlap or stand at its first or last character.
-          const auto expected = static_cast<std::uint32_t>(
-              2 * separators + (text[start] == '"' ? 1u : 0u) + (text[end - 1] == '"' ? 1u : 0u));
-          if ((length - 4 <= kRecordLength - 4) &
-              (record_quotes - quotes_before_record == expected) &
+          if (adds_up(end, separators, record_quotes) &
               ((lengths[kAuthor] | lengths[kYear] | lengths[kTitle1] | lengths[kTitle2] |
                 lengths[kCitation]) >= 0)) [[likely]] {
-            // Most records raise no maximum: one test for all five fields.
-            if (raises_a_maximum(lengths, kept.maxima)) {
-              kept.take(lengths);
-            } else {
-              ++kept.count;
-            }
-            quotes_before_record = record_quotes;
-            start = end + 1;
+            count_record(lengths, end, record_quotes);
             k += separators + 1;
             continue;
           }
@@ -402,19 +410,14 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
       const std::uint32_t end = events[j];
       const std::uint32_t record_quotes = quotes_to(end);
       FieldLengths lengths;
-      const std::uint32_t length = end - start;
-      const std::size_t expected =
-          2 * (j - k) + (text[start] == '"' ? 1u : 0u) + (text[end - 1] == '"' ? 1u : 0u);
-      if (length < 4 || length > kRecordLength ||
-          record_quotes - quotes_before_record != expected ||
+      if (!adds_up(end, j - k, record_quotes) ||
           other_lengths(events + k, j - k, start, end, lengths) < 0) {
         lengths = {};
-        measure_fields(std::string_view(text + start, std::min<std::size_t>(length, kRecordLength)),
-                       lengths);
+        measure_fields(
+            std::string_view(text + start, std::min<std::size_t>(end - start, kRecordLength)),
+            lengths);
       }
-      kept.take(lengths);
-      quotes_before_record = record_quotes;
-      start = end + 1;
+      count_record(lengths, end, record_quotes);
       k = j + 1;
     }
     // The open line's events go on into the next window; a line too long
