@@ -423,8 +423,10 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
     // The open line's events go on into the next window; a line too long
     // to be a record whole is the record reader's.
     if (at - start > kRecordLength + 2) break;
-    std::copy(events + k, events + event_count, events);
-    event_count -= k;
+    if (k > 0) {
+      std::copy(events + k, events + event_count, events);
+      event_count -= k;
+    }
   }
   tally = kept;
   return start;
