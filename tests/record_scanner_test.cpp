@@ -370,6 +370,25 @@ TEST(RecordsOfABlock, LinesAroundTheLengthOfARecord) {
   }
 }
 
+// Lines as full of separators as a line can be (one every two characters,
+// overlapping), around a record's length and far beyond it, among ordinary
+// records: the most events the pass must keep while a line goes on.
+TEST(RecordsOfABlock, LinesOfNothingButSeparators) {
+  const std::string ordinary = "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"Journal 4: 1-10.\"\r\n";
+  for (std::size_t length : {1275u, 1277u, 1279u, 2047u, 2049u, 3300u, 5000u, 9000u}) {
+    for (std::size_t shift : {0u, 1u, 63u, 64u, 1000u, 2047u}) {
+      std::string line = "\"";
+      while (line.size() < length) line += ",\"";
+      std::string text = std::string(shift, 'p') + "\n";
+      for (int i = 0; i < 30; ++i) text += ordinary;
+      text += line + "\r\n";
+      for (int i = 0; i < 30; ++i) text += ordinary;
+      expect_like_one_by_one(
+          text, "separators only, " + std::to_string(length) + " shifted " + std::to_string(shift));
+    }
+  }
+}
+
 TEST(RecordsOfABlock, RandomTextsOfQuotesCommasAndLineEnds) {
   std::mt19937 random(13);
   const std::string alphabet = "\"\"\"\",,,\r\n aZ";
