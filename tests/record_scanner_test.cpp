@@ -10,16 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
 #include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "converter/record_writer.h"
-#include "evaluator/evaluator_driver.h"
 #include "evaluator/max_report.h"
-#include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/evaluator_runs.h"
 
 namespace quillon {
 namespace {
@@ -441,15 +437,9 @@ TEST(RecordsOfABlock, WholeRunsAgreeWithOneRecordAtATime) {
   // lines over 1275 characters across several blocks.
   for (std::size_t transfer :
        {kFileBlockSize, std::size_t{7}, std::size_t{65}, std::size_t{1000}, std::size_t{4093}}) {
-    MemoryFileSystem memory;
-    memory.set_file("db.dat", db);
-    FaultInjectingFileSystem files(memory);
-    files.limit_transfers(transfer);
-    MemoryScreen screen;
-    ScriptedKeyboard keys("db.dat\rx");
-    Console console(screen, keys);
-    ASSERT_EQ(run_evaluator(console, files), 0);
-    EXPECT_EQ(memory.contents("MAX.DAT"), expected_files.contents("MAX.DAT")) << transfer;
+    const EvaluatorRun run = evaluate_in_memory("db.dat", db, transfer);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.max_report, expected_files.contents("MAX.DAT")) << transfer;
     EXPECT_GT(tally.count, 1000);
   }
 }

@@ -20,6 +20,7 @@
 #include "console/utf16_decoder.h"
 #include "console/utf8_text.h"
 #include "evaluator/evaluator_driver.h"
+#include "tests/support/evaluator_runs.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/text_forms.h"
 
@@ -244,8 +245,8 @@ TEST(Utf16Decoding, EveryWayGivesTheSameText) {
 }
 
 TEST(TextEncodings, ALargeUtf16DatabaseMeasuresAsItsUtf8Form) {
-  // Many blocks, measured by turns on several threads: characters of every
-  // length at every place of the blocks' edges, and a Ctrl-Z far on.
+  // Many blocks: characters of every length at every place of the blocks'
+  // edges, and a Ctrl-Z far on.
   std::u32string database;
   for (int i = 0; database.size() < 400000; ++i) {
     const char32_t letters[] = {U'a', U'\u00e9', U'\u20ac', U'\U0001D11E'};
@@ -256,15 +257,9 @@ TEST(TextEncodings, ALargeUtf16DatabaseMeasuresAsItsUtf8Form) {
   }
   database += U"\u001a\"after\",\"the end\"\r\n";
   auto report = [](const std::string& file, std::size_t transfer) {
-    MemoryFileSystem memory;
-    memory.set_file("db", file);
-    FaultInjectingFileSystem files(memory);
-    files.limit_transfers(transfer);
-    MemoryScreen screen;
-    ScriptedKeyboard keys("db\rx");
-    Console console(screen, keys);
-    EXPECT_EQ(run_evaluator(console, files), 0);
-    return memory.contents("MAX.DAT");
+    const EvaluatorRun run = evaluate_in_memory("db", file, transfer);
+    EXPECT_EQ(run.status, 0);
+    return run.max_report;
   };
   const std::string expected = report(utf8_of(database), 0);
   EXPECT_NE(expected.find("Longest AUTHOR is 144 characters"), std::string::npos) << expected;
