@@ -227,13 +227,15 @@ def text_kept(kind, ref, record):
     """Every letter and digit of the reference is in some field, in order (the list label apart). A year
     taken from behind the title stands in CITATION too, and counts there: YEAR is then left out. Which
     rule made the record does not go by the style's kind (a numbered list may give the year in
-    brackets, an author-date style a quoted title with the year behind it), so either form is kept."""
-    if kind == "numbered":
-        ref = re.sub(r"^(\[\d+\]|\d+\.)\s+", "", ref)
-    whole = alnum(ref)
-    if whole == alnum("".join(record)):
-        return True
-    return len(record) == 5 and record[1] != "" and whole == alnum("".join(record[:1] + record[2:]))
+    brackets, an author-date style a quoted title with the year behind it, a style of either kind a list
+    label), so either form is kept."""
+    del kind  # the converter does not know the style's kind either
+    got = alnum("".join(record))
+    got_without_year = alnum("".join(record[:1] + record[2:])) if len(record) == 5 and record[1] else None
+    for text in (ref, re.sub(r"^\s*(\[\d+\]|\d+[.)])\s+", "", ref)):
+        if alnum(text) in (got, got_without_year):
+            return True
+    return False
 
 
 def run_converter(converter, list_text):
