@@ -289,7 +289,10 @@ def check_fixture(style, directory, converter):
     refs = list_text.strip("\n").split("\n\n")
     if len(refs) != len(wants):
         raise RuntimeError(f"{style}: {len(refs)} references but {len(wants)} expected lines")
-    kind = style_kind(style_path(style))
+    # The judging needs no style file (the list and its fields are committed); its kind is only reported,
+    # and only where the styles are installed.
+    installed = os.path.join(STYLE_DIR, style + ".csl")
+    kind = style_kind(installed) if os.path.isfile(installed) else "not installed"
     records = parse_records(run_converter(converter, list_text))
     idents = [f"#{i + 1}" for i in range(len(refs))]
     return {"style": style, "kind": kind, "list": list_text, "records": len(records),
