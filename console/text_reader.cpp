@@ -19,9 +19,9 @@ std::unique_ptr<char[]> make_block_buffer() {
   // Cleared: the searches may look at bytes behind a short block. The room
   // that only a UTF-16 file's blocks use is left alone, so that it costs
   // no memory for any other file.
-  std::unique_ptr<char[]> buffer(new char[kBlockMemory + kLineEndSearchPadding]);
-  std::memset(buffer.get(), 0, kFileBlockSize + kLineEndSearchPadding);
-  std::memset(buffer.get() + kBlockMemory, 0, kLineEndSearchPadding);
+  std::unique_ptr<char[]> buffer(new char[kBlockMemory + kBlockPadding]);
+  std::memset(buffer.get(), 0, kFileBlockSize + kBlockPadding);
+  std::memset(buffer.get() + kBlockMemory, 0, kBlockPadding);
   return buffer;
 }
 

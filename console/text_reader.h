@@ -26,17 +26,16 @@ namespace quillon {
 inline constexpr char kCarriageReturn = 13;
 inline constexpr char kLineFeed = 10;
 
-// The index of the first CR or LF in text[from, length), or `length` when
-// there is none: two library searches (one for CR, one for LF up to it)
-// with the portable set, else one pass for both, 16 or 32 bytes at a time.
-// The one-pass searches may load up to kLineEndSearchPadding - 1 bytes
-// behind `length`, which the buffer must hold (what they hold does not
-// matter); the portable one reads nothing behind `length`.
-inline constexpr std::size_t kLineEndSearchPadding = 64;
+// The bytes behind a block's text that passes over it may read (what they
+// hold does not matter), so that they need no branch for a text's last few
+// bytes: the searches below load up to 63 of them, a short line's copy
+// (TextWriter::write_short) up to 127, the record writer up to 63 behind a
+// reference that lies in the block.
+inline constexpr std::size_t kBlockPadding = 128;
 // One bit for each character of text[0, length), set in `ends` where a CR
 // or an LF lies: a word for every 64 characters begun and one more, the bits
-// behind `length` clear. 32 or 16 bytes at a time, loading up to
-// kLineEndSearchPadding - 1 bytes behind `length`; not for the portable set.
+// behind `length` clear. 32 or 16 bytes at a time, loading up to 63 bytes
+// behind `length`; not for the portable set.
 void mark_line_ends(InstructionSet instructions, const char* text, std::size_t length,
                     std::uint64_t* ends);
 // The words mark_line_ends() needs for a block.
@@ -46,6 +45,11 @@ inline constexpr std::size_t kLineEndWords = (kBlockMemory + 63) / 64 + 1;
 // behind the whole, so that a search never looks at bytes that were never
 // written.
 std::unique_ptr<char[]> make_block_buffer();
+// The index of the first CR or LF in text[from, length), or `length` when
+// there is none: two library searches (one for CR, one for LF up to it)
+// with the portable set, else one pass for both, 16 or 32 bytes at a time,
+// which may load up to 63 bytes behind `length`: the buffer must hold
+// kBlockPadding bytes there. The portable one reads nothing behind `length`.
 std::size_t find_line_end(InstructionSet instructions, const char* text, std::size_t from,
                           std::size_t length);
 
@@ -167,9 +171,10 @@ class TextReader {
   // Passes over empty lines, takes at most `spill.size()` characters of the
   // next line that holds anything and passes over the rest of it and its
   // line end. The characters are seen where they lie in the block when the
-  // whole line and its line end are there, else copied into `spill`. The
-  // view, valid until the reader is next used, is empty only at the end of
-  // text, which it never waits past.
+  // whole line and its line end are there (with kBlockPadding bytes of the
+  // block's memory behind them), else copied into `spill`. The view, valid
+  // until the reader is next used, is empty only at the end of text, which
+  // it never waits past.
   std::string_view read_filled_line(std::span<char> spill);
 
  private:

@@ -39,7 +39,7 @@ void TextWriter::create(FileSystem& files, const std::string& name, const NewFil
 void TextWriter::adopt(std::unique_ptr<RawFile> file, const std::string& name) {
   name_ = name;
   file_ = std::move(file);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kCapacity);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kCapacity + kShortText);
   length_ = 0;
 }
 

@@ -51,6 +51,19 @@ class TextWriter {
       write_across_blocks(text);
     }
   }
+  // Writes a text of any length, taking one of at most kShortText bytes in
+  // one copy of that many, with no branch on its length: kShortText bytes
+  // from the text's start must be readable (a line of the reader's block
+  // is), and the buffer has as many behind its capacity.
+  static constexpr std::size_t kShortText = 128;
+  void write_short(std::string_view text) {
+    if (text.size() <= kShortText && text.size() <= kCapacity - length_) {
+      std::memcpy(buffer_.get() + length_, text.data(), kShortText);
+      length_ += text.size();
+    } else {
+      write(text);
+    }
+  }
   // Where `size` bytes may be written straight into the buffer, or null
   // when fewer are free (so that every block written stays whole);
   // filled() then takes what was written in front of `end`.

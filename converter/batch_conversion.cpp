@@ -46,7 +46,7 @@ struct BatchState {
   CommandLineOutput database;
   std::int64_t count = 0;
   // A reference line that does not lie whole in the reader's block.
-  ReferenceRead spill;
+  ReferenceSpill spill;
   RunNotices notices;
 };
 
@@ -123,7 +123,7 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     TextWriter& database = state.database.writer();
     for (std::int64_t number = 1; number <= state.count; ++number) {
       progress.update("writing record", number, state.count);
-      std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
+      std::string_view reference = state.intermediate_in.read_filled_line(state.spill.room());
       state.notices.note(write_record(reference, field_limit, state.instructions, database),
                          number);
     }

@@ -48,7 +48,7 @@ struct ConverterState {
   std::int64_t count = 0;  // references read; later the records to write
   Layout layout = Layout::kHangingIndent;
   // A reference line that does not lie whole in the reader's block.
-  ReferenceRead spill;
+  ReferenceSpill spill;
   RunNotices notices;
 };
 
@@ -206,7 +206,7 @@ int convert(Console& console, FileSystem& files, int field_limit) {
     // Before the read: a read that fails leaves this reference's number on
     // the screen.
     show_progress(console, kRewritingProgress, number);
-    std::string_view reference = state.intermediate_in.read_filled_line(state.spill);
+    std::string_view reference = state.intermediate_in.read_filled_line(state.spill.room());
     state.notices.note(
         write_record(reference, field_limit, state.instructions, state.database.writer()), number);
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/text_reader.h"
 #include "console/utf8_text.h"
 #include "converter/field_bounds.h"
 
@@ -27,9 +28,12 @@ enum class RunForm { kTitle, kRemainder };
 
 // The most bytes one record takes: every character of the text a double
 // quote, written twice, and the record's quotes, separators, placeholder
-// blanks and line end.
-constexpr std::size_t kLongestRecord = 2 * kReferenceReadLength + 32;
+// blanks and line end; and the bytes a copy may write behind the record.
+constexpr std::size_t kLongestRecord = 2 * kReferenceReadLength + 32 + kReferenceSlack;
 static_assert(kLongestRecord <= TextWriter::kCapacity);
+// A reference that lies in the work file's block has as many bytes behind it
+// as a field's copy may read.
+static_assert(kBlockPadding >= kReferenceSlack);
 
 // Writes one reference's record from where its fields lie, at `out`, which
 // has room for kLongestRecord bytes. Positions are 1-based.
@@ -90,6 +94,18 @@ class RecordText {
     std::memcpy(out_, text.data(), text.size());
     out_ += text.size();
   }
+  // A field's text, kReferenceSlack bytes at a time: most fields take one
+  // step, with no branch on their length. Reads and writes up to
+  // kReferenceSlack - 1 bytes behind it; the bytes written there are
+  // written over or lie behind the record.
+  void copy_text(const char* from, std::size_t size) {
+    std::size_t at = 0;
+    do {
+      std::memcpy(out_ + at, from + at, kReferenceSlack);
+      at += kReferenceSlack;
+    } while (at < size);
+    out_ += size;
+  }
   static int first_of(TextSpan span) { return static_cast<int>(span.first) + 1; }
   static int last_of(TextSpan span) { return static_cast<int>(span.last); }
 
@@ -109,7 +125,7 @@ class RecordText {
       put('"');
       from = quote + 1;
     }
-    put(std::string_view(from, static_cast<std::size_t>(end - from)));
+    copy_text(from, static_cast<std::size_t>(end - from));
   }
   void write_span(TextSpan span) { write_span(first_of(span), last_of(span)); }
   void put_text(char c) {

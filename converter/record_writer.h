@@ -26,7 +26,9 @@ struct RecordFacts {
 // (255 or 254), ending in CR LF, its searches made with `instructions`. Of
 // the text the first 1020 characters are used, a UTF-8 character that the
 // cut would split going with the rest: `reference` may hold the few
-// characters behind the 1020th that tell.
+// characters behind the 1020th that tell. kReferenceSlack bytes behind the
+// end of `reference` must be readable: a reference that read_filled_line()
+// gives is, where it lies in the block or in a ReferenceSpill.
 RecordFacts write_record(std::string_view reference, int field_limit, InstructionSet instructions,
                          TextWriter& database);
 

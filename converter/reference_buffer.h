@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "console/utf8_text.h"
 
@@ -17,6 +18,16 @@ using ReferenceBuffer = std::array<char, kReferenceLength>;
 // A reference as read: the buffer's positions and the bytes behind them
 // that a UTF-8 character begun in front of the cut may take.
 inline constexpr std::size_t kReferenceReadLength = kReferenceLength + kLongestUtf8Character - 1;
-using ReferenceRead = std::array<char, kReferenceReadLength>;
+
+// The bytes behind a reference's text that write_record() may read (what
+// they hold does not matter).
+inline constexpr std::size_t kReferenceSlack = 64;
+
+// Room for a reference read out of its block, and the slack behind it.
+struct ReferenceSpill {
+  std::array<char, kReferenceReadLength + kReferenceSlack> bytes{};
+  // Where the reference goes: kReferenceReadLength bytes.
+  std::span<char> room() { return std::span<char>(bytes).first(kReferenceReadLength); }
+};
 
 }  // namespace quillon

@@ -16,8 +16,8 @@ namespace quillon {
 // Counts into `tally` the records of the lines that lie whole in `block`
 // between the line end at `first_line_end` and the block's last line end.
 // Returns where the characters behind that last line end begin. The
-// one-pass searches may load up to kLineEndSearchPadding - 1 bytes behind
-// the block, which its memory must hold.
+// one-pass searches may load up to 63 bytes behind the block, whose memory
+// must hold kBlockPadding bytes there.
 std::size_t measure_block(std::string_view block, std::size_t first_line_end,
                           InstructionSet instructions, RecordTally& tally);
 

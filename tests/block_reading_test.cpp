@@ -63,7 +63,7 @@ void expect_block_like_one_by_one(const std::string& block, const std::string& w
   if (first == block.size()) return;
   std::size_t last = block.size();
   while (!is_line_end(block[last - 1])) --last;
-  const std::string memory = block + std::string(kLineEndSearchPadding, '"');
+  const std::string memory = block + std::string(kBlockPadding, '"');
   for (InstructionSet set : available_sets()) {
     RecordTally got;
     got.count = 3;  // counted on from the blocks before
@@ -140,7 +140,7 @@ void expect_file_like_one_by_one(const std::string& text, std::size_t block_size
     FileTally file(set);
     for (std::size_t at = 0; at < text.size(); at += block_size) {
       const std::string block = text.substr(at, block_size);
-      const std::string memory = block + std::string(kLineEndSearchPadding, '"');
+      const std::string memory = block + std::string(kBlockPadding, '"');
       file.take_block(std::string_view(memory.data(), block.size()));
       // A line still open here is a record begun, not yet counted.
       const std::size_t end = at + block.size();
@@ -185,7 +185,7 @@ TEST(FileTally, EveryCutOfTheTextCountsAsOneRecordAtATime) {
 // in the middle of a line is that line's record.
 TEST(FileTally, TheRecordBegunIsTheOneALineStillOpenMakes) {
   FileTally file(fastest_instruction_set());
-  const std::string memory = kRecord + "\r\n\"half" + std::string(kLineEndSearchPadding, ' ');
+  const std::string memory = kRecord + "\r\n\"half" + std::string(kBlockPadding, ' ');
   file.take_block(std::string_view(memory.data(), kRecord.size() + 2));
   EXPECT_EQ(file.tally().count, 1);
   EXPECT_EQ(file.records_begun(), 1);

@@ -15,6 +15,7 @@
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
 #include "tests/support/model_splitter.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
@@ -31,7 +32,7 @@ Written write(std::string_view text, int limit) {
   TextWriter database;
   database.create(files, "DB");
   Written written;
-  written.facts = write_record(text, limit, fastest_instruction_set(), database);
+  written.facts = write_record_of(text, limit, fastest_instruction_set(), database);
   database.close();
   written.record = files.contents("DB");
   return written;

@@ -16,6 +16,7 @@
 #include "converter/record_writer.h"
 #include "evaluator/max_report.h"
 #include "tests/support/evaluator_runs.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
@@ -193,7 +194,7 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
       MemoryFileSystem files;
       TextWriter database;
       database.create(files, "db");
-      write_record(c.text, limit, InstructionSet::kPortable, database);
+      write_record_of(c.text, limit, InstructionSet::kPortable, database);
       database.close();
       EXPECT_EQ(measure_first(files.contents("db")), c.lengths) << limit << " " << c.text;
     }

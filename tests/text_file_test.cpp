@@ -163,7 +163,7 @@ TEST(TextReader, LineEndSearchFindsTheFirstCrOrLfOnly) {
     const char other_kind = line_end == '\r' ? '\n' : '\r';
     for (std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 48u, 63u, 64u, 65u, 70u}) {
       for (std::size_t place = 0; place <= length; ++place) {
-        std::string text(length + kLineEndSearchPadding, '\n');
+        std::string text(length + kBlockPadding, '\n');
         for (std::size_t i = 0; i < length; ++i) text[i] = others[(i * 5 + place) % others.size()];
         text[length] = 'x';
         const std::size_t second = place + 3 < length ? place + 3 : length;
@@ -188,7 +188,7 @@ TEST(TextReader, LineEndMarksAreTheCrsAndLfsInFrontOfTheEnd) {
   for (InstructionSet set : kInstructionSets) {
     if (set == InstructionSet::kPortable || !instruction_set_available(set)) continue;
     for (std::size_t length : {1u, 2u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 200u}) {
-      std::string text(length + kLineEndSearchPadding, '\n');
+      std::string text(length + kBlockPadding, '\n');
       for (std::size_t i = 0; i < length; ++i) {
         text[i] = i % 7 == 3 ? '\r' : i % 11 == 5 ? '\n' : others[i % others.size()];
       }

@@ -10,9 +10,18 @@ std::string record_of(std::string_view text, int limit, InstructionSet instructi
   MemoryFileSystem files;
   TextWriter database;
   database.create(files, "DB");
-  write_record(text, limit, instructions, database);
+  write_record_of(text, limit, instructions, database);
   database.close();
   return files.contents("DB");
+}
+
+RecordFacts write_record_of(std::string_view text, int limit, InstructionSet instructions,
+                            TextWriter& database) {
+  // Filled with something other than blanks: bytes behind the text that
+  // the writer took for text would show in the record.
+  std::string copy(text.size() + kReferenceSlack, '#');
+  copy.replace(0, text.size(), text);
+  return write_record(std::string_view(copy.data(), text.size()), limit, instructions, database);
 }
 
 std::string record_of(std::string_view text, int limit) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/instruction_set.h"
+#include "console/text_writer.h"
+#include "converter/record_writer.h"
 
 namespace quillon {
 
@@ -16,6 +18,10 @@ namespace quillon {
 // has).
 std::string record_of(std::string_view text, int limit, InstructionSet instructions);
 std::string record_of(std::string_view text, int limit);
+// write_record() on a copy of `text` with the slack behind it that the
+// writer may read, as the converter's readers give it.
+RecordFacts write_record_of(std::string_view text, int limit, InstructionSet instructions,
+                            TextWriter& database);
 
 // The instruction sets this build and machine can run.
 std::vector<InstructionSet> available_instruction_sets();
