@@ -27,7 +27,7 @@ struct OptionSpec {
 };
 
 struct GivenOption {
-  std::string_view name;  // the spec's name
+  std::string_view name;  // as its OptionSpec names it
   std::string value;
 };
 

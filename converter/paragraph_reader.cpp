@@ -44,9 +44,10 @@ bool is_letter_or_digit(char c) {
 bool ends_broken_word(char last, char before) { return last == '-' && is_letter_or_digit(before); }
 
 // Writes a line's text, which is not empty and lies in the reader's block,
-// to the intermediate file, and one blank unless it ends in one. A line that ends a word broken at
-// a hyphen gets no blank yet: it returns true, and the caller writes the blank unless the next line
-// goes on with the same reference.
+// to the intermediate file, and one blank unless it ends in one. A line
+// that ends a word broken at a hyphen gets no blank yet: it returns true,
+// and the caller writes the blank unless the next line goes on with the
+// same reference.
 bool write_line_text(std::string_view text, TextWriter& intermediate) {
   intermediate.write_short(text);
   if (ends_broken_word(text.back(), text.size() >= 2 ? text[text.size() - 2] : ' ')) return true;

@@ -121,7 +121,7 @@ class RecordText {
       const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
       if (found == nullptr) break;
       const char* quote = static_cast<const char*>(found);
-      put(std::string_view(from, static_cast<std::size_t>(quote - from + 1)));
+      copy_text(from, static_cast<std::size_t>(quote - from + 1));
       put('"');
       from = quote + 1;
     }
