@@ -9,7 +9,9 @@
 //
 // DIR of --build holds the built programs (converter/, evaluator/, bench/);
 // --work is a scratch directory for the inputs and outputs (several hundred
-// MB). Each time is the best of R runs.
+// MB). Each time is the best of R runs; under load, of 4R runs, and the
+// program left to the system is set against itself kept to one processor
+// by the medians.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -60,6 +62,17 @@ struct Timing {
   double cpu_seconds = 0;  // user and system time of that run
   long peak_rss_kib = 0;   // greatest of the runs
   bool ok = true;
+  std::vector<double> all_seconds;  // every run's, in order
+
+  // Under load the best run is the one that found a processor free; the
+  // median is the run a user meets.
+  double median_seconds() const {
+    if (all_seconds.empty()) return 1e30;
+    std::vector<double> sorted = all_seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t middle = sorted.size() / 2;
+    return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  }
 };
 
 [[noreturn]] void die(const std::string& message) {
@@ -182,6 +195,7 @@ void record_run(Timing& timing, const ChildCommand& command, const std::function
                  result.error_output.c_str());
     timing.ok = false;
   }
+  timing.all_seconds.push_back(result.seconds);
   if (result.seconds < timing.seconds) {
     timing.seconds = result.seconds;
     timing.cpu_seconds = result.cpu_seconds;
@@ -322,7 +336,9 @@ void print_row(const Row& row, const Timings& timings, const char* state) {
       row.program.c_str(), row.input.c_str(), state, timings.run.seconds, timings.run.cpu_seconds,
       row.floor(timings).seconds, timings.floor_passes.seconds, timings.floor_safe.seconds);
   if (timings.run_on_one_processor.seconds < 1e29) {
-    std::printf("; on one processor %.3f s", timings.run_on_one_processor.seconds);
+    std::printf("; on one processor %.3f s; medians %.3f s, floor %.3f s, on one processor %.3f s",
+                timings.run_on_one_processor.seconds, timings.run.median_seconds(),
+                row.floor(timings).median_seconds(), timings.run_on_one_processor.median_seconds());
   }
   std::printf("\n");
   std::fflush(stdout);
@@ -435,14 +451,19 @@ class BusyProcessors {
 // Every row again with all processors busy, the programs also kept to one
 // processor, as a user would keep a program that suffers from the load.
 // Where a run lands among the busy processes moves its time far more than
-// on an idle machine: twice the turns.
+// on an idle machine: four times the turns, so that the medians of the
+// program left to the system and kept to one processor hold still from one
+// benchmark to the next (with ten runs each they moved by a quarter).
+constexpr int kLoadedTurnsPerRepeat = 4;
+
 void time_under_load(const Options& options, std::vector<Row>& rows) {
   const std::vector<int> processors = usable_processors();
   std::printf("keeping %zu processors busy\n", processors.size());
   std::fflush(stdout);
   const BusyProcessors busy(processors.size());
   for (Row& row : rows) {
-    against_floors(options, row, row.loaded, 2 * options.repeat, processors.front());
+    against_floors(options, row, row.loaded, kLoadedTurnsPerRepeat * options.repeat,
+                   processors.front());
     print_row(row, row.loaded, "loaded");
   }
 }
@@ -751,18 +772,22 @@ std::string format(const char* pattern, double value) {
 // The processor time at most this share of the wall time: no processor
 // spent on waiting.
 constexpr double kProcessorShareGoal = 1.1;
-// Under load, a run left to the system against one kept to a processor:
-// not slower, within what the runs' best of a few moves by under load.
+// Under load, a run left to the system against one kept to a processor,
+// median against median: not slower, within what the medians of ten runs
+// move by among busy processes. (Which run finds a processor free, and so
+// is the best, is luck.)
 constexpr double kLoadedGoal = 1.1;
 
 bool report_timing(std::ostringstream& table, const std::vector<Row>& rows, bool loaded) {
   table << "| program | input | MB | time (s) | processor time (s) | I/O floor (s) | ratio | goal "
            "| MB/s | references/s | peak RSS (MiB) | floor, passes only (s) | floor, safe "
            "outputs (s) | outputs synced and renamed |"
-        << (loaded ? " kept to one processor (s) | left to the system / one processor | goal |"
+        << (loaded ? " median time (s) | median floor (s) | ratio of medians | kept to one "
+                     "processor, best (s) | kept to one processor, median (s) | left to the system "
+                     "/ one processor, medians | goal |"
                    : "")
         << "\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
-        << (loaded ? "---:|---:|---|" : "") << "\n";
+        << (loaded ? "---:|---:|---:|---:|---:|---:|---|" : "") << "\n";
   bool all_met = true;
   for (const Row& row : rows) {
     const Timings& timings = loaded ? row.loaded : row.idle;
@@ -789,11 +814,15 @@ bool report_timing(std::ostringstream& table, const std::vector<Row>& rows, bool
           << (row.safe_outputs ? "yes" : "no") << " |";
     if (loaded) {
       const Timing& pinned = timings.run_on_one_processor;
-      const double against_one = run.seconds / pinned.seconds;
+      const double against_one = run.median_seconds() / pinned.median_seconds();
       const bool one_met = pinned.ok && against_one <= kLoadedGoal;
       all_met = all_met && one_met;
-      table << " " << format("%.3f", pinned.seconds) << " | " << format("%.2f", against_one)
-            << " | " << format("%g", kLoadedGoal) << "x " << (one_met ? "met" : "NOT met") << " |";
+      table << " " << format("%.3f", run.median_seconds()) << " | "
+            << format("%.3f", floor.median_seconds()) << " | "
+            << format("%.2f", run.median_seconds() / floor.median_seconds()) << " | "
+            << format("%.3f", pinned.seconds) << " | " << format("%.3f", pinned.median_seconds())
+            << " | " << format("%.2f", against_one) << " | " << format("%g", kLoadedGoal) << "x "
+            << (one_met ? "met" : "NOT met") << " |";
     }
     table << "\n";
   }
@@ -884,7 +913,7 @@ bool report(const Options& options, const std::vector<Row>& rows,
       << "Machine: " << machine_description() << ".\n\n"
       << "Release build; " << options.references
       << " generated references per layout; each time is the best of " << options.repeat
-      << " runs (" << 2 * options.repeat
+      << " runs (" << kLoadedTurnsPerRepeat * options.repeat
       << " under load), process start included, each run without the outputs of earlier runs; the "
          "I/O floor makes the same file passes with the same bytes and blocks and computes "
          "nothing (`bench/io_floor.cpp`). It adds the directory lock, the sync and the rename "
@@ -895,7 +924,8 @@ bool report(const Options& options, const std::vector<Row>& rows,
   bool all_met = report_timing(table, rows, false);
   table << "\nWith every processor kept busy by a process of the benchmark (as many as there are "
            "processors), the floors under the same load; the program also kept to one "
-           "processor:\n\n";
+           "processor, and that comparison made between the medians of the runs, as which run "
+           "finds a processor free is luck:\n\n";
   all_met = report_timing(table, rows, true) && all_met;
   report_at_once(table, at_once);
   all_met = report_utf16(table, utf16) && all_met;
