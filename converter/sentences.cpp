@@ -25,6 +25,16 @@ constexpr std::string_view kAbbreviations[] = {
     "Sept", "Sr",  "St",   "Suppl", "Univ", "Vol",  "Vols", "al",   "approx", "ca",  "cf",
     "ch",   "ed",  "eds",  "no",    "nos",  "p",    "pp",   "pt",   "rev",    "vol", "vols"};
 
+// The small words of surnames (van der Berg, ten Brink, zu Dohna, dos
+// Santos), written in lower case inside a name list.
+constexpr std::string_view kParticles[] = {"de",  "la",  "van", "von",   "der", "den", "da",
+                                           "di",  "du",  "le",  "del",   "dos", "das", "do",
+                                           "ten", "ter", "zu",  "della", "vom", "zur"};
+
+bool is_particle(std::string_view word) {
+  return std::find(std::begin(kParticles), std::end(kParticles), word) != std::end(kParticles);
+}
+
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_letter(char c) { return is_upper(c) || is_lower(c); }
@@ -122,9 +132,9 @@ bool carries_names_on(std::string_view text, std::size_t at, bool initials_first
   if (next.size() >= 2 && next.back() == '.' && is_initial(next.substr(0, next.size() - 1))) {
     return true;
   }
-  constexpr std::array<std::string_view, 13> kJoining{"&",   "and", "et", "van", "von", "de", "der",
-                                                      "den", "da",  "di", "du",  "le",  "Jr."};
-  if (std::find(kJoining.begin(), kJoining.end(), next) != kJoining.end()) return true;
+  if (next == "&" || next == "and" || next == "et" || next == "Jr." || is_particle(next)) {
+    return true;
+  }
   if (!is_upper(next.front())) return false;
   const std::string_view whole = word_after(text, at);
   if (surname_may_follow && whole.back() == '.' &&
@@ -285,8 +295,6 @@ bool is_capital_word(std::string_view word) {
 // name that no initial follows, or behind "et al.". `rest` is npos when the
 // text does not read as such a list.
 Sentence names_with_initials_first(std::string_view text, std::size_t from, std::size_t bound) {
-  constexpr std::string_view kParticles[] = {"de", "la", "van", "von", "der", "den",
-                                             "da", "di", "du",  "le",  "del", "dos"};
   constexpr std::string_view kSuffixes[] = {"Jr.", "Sr.", "II", "III", "IV"};
   const Sentence none{from, bound, std::string_view::npos};
   std::size_t at = from;
@@ -305,8 +313,7 @@ Sentence names_with_initials_first(std::string_view text, std::size_t from, std:
       std::string_view word = word_after(text, at);
       const bool comma = word.size() >= 2 && word.back() == ',';
       const std::string_view bare = comma ? word.substr(0, word.size() - 1) : word;
-      const bool particle =
-          std::find(std::begin(kParticles), std::end(kParticles), bare) != std::end(kParticles);
+      const bool particle = is_particle(bare);
       const bool suffix =
           std::find(std::begin(kSuffixes), std::end(kSuffixes), bare) != std::end(kSuffixes);
       if (words > 0 && (bare == "and" || bare == "&")) break;

@@ -369,6 +369,9 @@ TEST(Sentences, AuthorListsOfNumberedStyles) {
       {"Velliner A, et al. Notes on gravels.", "Velliner A, et al."},
       {"Velliner, Anna, and Karl M. Orsk. Notes.", "Velliner, Anna, and Karl M. Orsk"},
       {"Orsk Jr, K. Notes on gravels.", "Orsk Jr, K."},
+      // Particles in lower case behind an initial carry the names on.
+      {"Dohna, M. zu & Tarn, B. Notes on gravels.", "Dohna, M. zu & Tarn, B."},
+      {"Velliner, A. ten Brink, K. Notes.", "Velliner, A. ten Brink, K."},
   };
   for (const Case& c : cases) {
     const Sentence authors = author_list_at(c.text, 0, c.text.size());
@@ -383,6 +386,9 @@ TEST(Sentences, AuthorListsOfNumberedStyles) {
       {"A. Velliner, K. M. de la Orsk Jr., and B. Tarn, A book.",
        "A. Velliner, K. M. de la Orsk Jr., and B. Tarn"},
       {"A. Velliner et al., \"Notes", "A. Velliner et al."},
+      {"I. ten Brink, \"Notes", "I. ten Brink"},
+      {"J.-W. \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in, M. zu Dohna, and B. dos Santos, A book.",
+       "J.-W. \xC3\x93 S\xC3\xBAilleabh\xC3\xA1in, M. zu Dohna, and B. dos Santos"},
   };
   for (const Names& list : lists) {
     const Sentence authors = author_list_at(list.text, 0, list.text.size());
