@@ -197,10 +197,19 @@ bool is_access_note_at(std::string_view text, std::size_t at) {
   return false;
 }
 
+// Whether a link (https://..., www...., doi:...) or a web page's date of
+// publication begins at `at`.
+bool is_link_or_published_at(std::string_view text, std::size_t at) {
+  const std::string_view word = word_after(text, at);
+  return word.find("://") != std::string_view::npos || at_text(text, at, "www.") ||
+         at_text(text, at, "doi:") || at_text(text, at, "DOI:") || at_text(text, at, "Published ");
+}
+
 // Whether the sentence that begins at `at` reads as a subtitle behind a
 // title that ended in ? or !: a capital, more than one word, no digit, and
 // more text behind it (a journal's volume and pages have digits, and a
-// publisher comes last).
+// publisher comes last; a web page's site name comes before its link or its
+// date of publication).
 bool is_subtitle_at(std::string_view text, std::size_t at) {
   if (at >= text.size() || !is_upper(text[at])) return false;
   if (at_text(text, at, "In ") || at_text(text, at, "In:")) return false;
@@ -213,7 +222,7 @@ bool is_subtitle_at(std::string_view text, std::size_t at) {
       // A journal's name is followed by its volume.
       const std::size_t next = skip_blanks(text, i + 1);
       return words && next < text.size() && !is_access_note_at(text, next) &&
-             !(text[next] >= '0' && text[next] <= '9');
+             !is_link_or_published_at(text, next) && !(text[next] >= '0' && text[next] <= '9');
     }
   }
   return false;

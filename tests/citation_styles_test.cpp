@@ -300,6 +300,12 @@ TEST(CitationStyles, WhatFollowsATitle) {
        R"("Orsk, K.","1990","Why?"," ","Journal of Streams, 4, 1-10.")"},
       {"Orsk KM. 1990. Why? Journal of Streams. 4(2):1-10. ",
        R"("Orsk KM.","1990","Why?"," ","Journal of Streams. 4(2):1-10.")"},
+      // Nor does a web page's site name, which its link or its date of
+      // publication follows.
+      {"Orsk, K. (2013). Why are dams moving? Dams Guild. https://example.org/p ",
+       R"("Orsk, K.","2013","Why are dams moving?"," ","Dams Guild. https://example.org/p")"},
+      {"1. Orsk K. Dams at last! The Dams Project. Published 2012. Accessed May 6, 2024. ",
+       R"("Orsk K.","2012","Dams at last!"," ","The Dams Project. Published 2012. Accessed May 6, 2024.")"},
       // A title of one word with a subtitle behind it.
       {"Orsk, K. (1990). Maps. A natural history. Press. ",
        R"("Orsk, K.","1990","Maps. A natural history"," ","Press.")"},
