@@ -1,7 +1,6 @@
 #include "converter/sentences.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 #include "converter/character_search.h"
