@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "converter/character_search.h"
+#include "converter/field_bounds.h"
 
 namespace quillon {
 
@@ -196,12 +197,14 @@ bool is_access_note_at(std::string_view text, std::size_t at) {
   return false;
 }
 
-// Whether a link (https://..., www...., doi:...) or a web page's date of
-// publication begins at `at`.
+// Whether a link (https://..., doi:..., as their colons tell one; or
+// www....) or a web page's date of publication begins at `at`.
 bool is_link_or_published_at(std::string_view text, std::size_t at) {
-  const std::string_view word = word_after(text, at);
-  return word.find("://") != std::string_view::npos || at_text(text, at, "www.") ||
-         at_text(text, at, "doi:") || at_text(text, at, "DOI:") || at_text(text, at, "Published ");
+  const std::size_t end = at + word_after(text, at).size();
+  for (std::size_t colon = text.find(':', at); colon < end; colon = text.find(':', colon + 1)) {
+    if (is_link_colon(text, colon)) return true;
+  }
+  return at_text(text, at, "www.") || at_text(text, at, "Published ");
 }
 
 // Whether the sentence that begins at `at` reads as a subtitle behind a
