@@ -1,13 +1,15 @@
-// Where the fields of one reference lie in its text. The style of the
-// reference decides: the year in brackets, the year before a full stop, a
-// numbered list with the year after the title, or the classic year-comma
-// form, whose title ends at the first colon.
+// Where the fields of one reference lie in its text. A year-comma reference
+// (the author list followed straight by its year and a comma) keeps the
+// rules the converter was made with, its title ending at the first colon;
+// every other reference is labelled by the learned labeller and its fields
+// are read off the labels.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 #include "console/instruction_set.h"
+#include "converter/reference_labeller.h"
 
 namespace quillon {
 
@@ -40,8 +42,22 @@ struct FieldBounds {
   bool year_found = false;
 };
 
-// `instructions`: the vector instructions the searches may use.
+// `instructions`: the vector instructions the searches may use; `labels`
+// receives the tokens and their labels when the labeller splits the text
+// (`labels.tokens.count` is left alone otherwise).
+FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions,
+                              const LabellerModel& model, ReferenceLabels& labels);
+
+// The same with the built-in model, for a caller that keeps no labels.
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions);
+
+// The year of a year-comma reference, or npos: the first year from `from`
+// on (after a list label) is followed by its comma, or by one small letter
+// and its comma (1885b,), does not stand in brackets, and the text in front
+// of it holds no sentence end (a ? or !, or a full stop behind a word that
+// is not an initial, a word with inner full stops or an abbreviation) and
+// no opening quotation mark: an author list, not a title.
+std::size_t year_comma_year(std::string_view text, std::size_t from, InstructionSet instructions);
 
 // The length of a list label at the start of a reference (1. or 1) or [1],
 // of up to four digits that are not a year, with the blanks behind it), or 0.

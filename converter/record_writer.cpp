@@ -52,7 +52,8 @@ class RecordText {
 
   // Writes the record; returns whether a YEAR was found.
   bool write() {
-    const FieldBounds bounds = find_field_bounds(reference_, instructions_);
+    const FieldBounds bounds =
+        find_field_bounds(reference_, instructions_, built_in_labeller_model(), labels_);
     put(kRecordQuote);
     write_span(bounds.author);
     separate(kFieldSeparator);
@@ -88,6 +89,9 @@ class RecordText {
   char* end() const { return out_; }
 
  private:
+  // The labeller's tokens and labels: kept here, on the writer's stack, so
+  // that no reference allocates.
+  ReferenceLabels labels_;
   char at(int p) const { return text_[p - 1]; }
   void put(char c) { *out_++ = c; }
   void put(std::string_view text) {

@@ -227,16 +227,20 @@ TEST(RecordFacts, AgreeWithTheRecordsWritten) {
     for (int limit : kLimits) {
       const Written written = write(text, limit);
       const ModelSplit model = model_split(text, limit);
-      ASSERT_EQ(written.record, model.record) << text;
+      ASSERT_EQ(record_mismatch(text, limit, written.record), "") << text;
       bool longer = false;
       for (const std::string& field : fields_of(written.record)) {
         longer = longer || static_cast<int>(field.size()) > limit;
       }
       EXPECT_EQ(written.facts.over_limit, longer) << text;
-      EXPECT_EQ(written.facts.no_year, !model.year_taken) << text;
+      // The plain rules say where a year-comma record takes its year; a
+      // labelled one has no year when YEAR is empty.
+      const bool no_year =
+          model.record.empty() ? record_fields(written.record)[1].empty() : !model.year_taken;
+      EXPECT_EQ(written.facts.no_year, no_year) << text;
       EXPECT_EQ(written.facts.cut, text.size() > 1020);
       over += longer;
-      without_year += !model.year_taken;
+      without_year += no_year;
     }
   }
   // Both kinds came up often enough to have been tested.

@@ -644,7 +644,7 @@ TEST(RecordWriterInvariants, GeneratedTexts) {
     for (int limit : kLimits) {
       std::string record = record_of(text, limit);
       check_record(text, record);
-      EXPECT_EQ(record, model_record(text, limit))
+      EXPECT_EQ(record_mismatch(text, limit, record), "")
           << "limit " << limit << ", text [" << text << "]";
     }
   }
@@ -680,9 +680,11 @@ TEST(RecordWriterModel, RandomTextsGiveTheRecordsOfThePlainRules) {
     if (pick(0, 1) == 0) text.insert(0, kFronts[pick(0, 5)]);
     // Every instruction set the machine has gives the plain rules' record.
     for (int limit : kLimits) {
-      const std::string model = model_record(text, limit);
+      const std::string first = record_of(text, limit, InstructionSet::kPortable);
+      EXPECT_EQ(record_mismatch(text, limit, first), "")
+          << "limit " << limit << ", text [" << text << "]";
       for (InstructionSet set : available_instruction_sets()) {
-        EXPECT_EQ(record_of(text, limit, set), model)
+        EXPECT_EQ(record_of(text, limit, set), first)
             << "limit " << limit << ", set " << static_cast<int>(set) << ", text [" << text << "]";
       }
     }
@@ -763,7 +765,8 @@ TEST(RecordWriterInvariants, WholeConverterInEveryLayout) {
       for (const auto& reference : references) {
         const std::string text = ReferenceMaker::text_of(reference);
         expected += record_of(text, limit);
-        EXPECT_EQ(record_of(text, limit), model_record(text, limit)) << "text [" << text << "]";
+        EXPECT_EQ(record_mismatch(text, limit, record_of(text, limit)), "")
+            << "text [" << text << "]";
       }
       const std::string& database = files.contents("OUT");
       ASSERT_EQ(database, expected) << "layout " << layout << ", limit " << limit;

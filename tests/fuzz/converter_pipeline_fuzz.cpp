@@ -289,7 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(record.find('\r') == std::string_view::npos);
     FUZZ_CHECK(record.find('\n') == std::string_view::npos);
     const ModelSplit model = model_split(loaded[i], field_limit);
-    FUZZ_CHECK(std::string(record) + "\r\n" == model.record);
+    // The plain rules' record for a year-comma reference; five fields that
+    // keep every letter and digit for a labelled one.
+    FUZZ_CHECK(record_mismatch(loaded[i], field_limit, std::string(record) + "\r\n").empty());
     std::vector<std::string> fields = split_fields(record);
     FUZZ_CHECK(fields.size() == 5);
     bool longer = false;
@@ -297,22 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(field.empty() || field == " " || found_whole(loaded[i], field));
       longer = longer || static_cast<int>(field.size()) > field_limit;
     }
-    // The styles drop punctuation, brackets and a list label, never a
-    // letter or digit; a year behind the title also stays in CITATION.
-    const std::string_view buffered =
-        loaded[i].substr(0, whole_character_cut(loaded[i], kReferenceLength));
-    if (find_field_bounds(buffered, InstructionSet::kPortable).end == TitleEnd::kSentence) {
-      const std::string words = word_characters(buffered.substr(list_label_length(buffered)));
-      const std::string all =
-          word_characters(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
-      const std::string without_year =
-          word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
-      FUZZ_CHECK(all == words || without_year == words);
-    }
     const auto number = static_cast<std::int64_t>(i + 1);
     cut.note(loaded[i].size() > kReferenceLength, number);
     over_limit.note(longer, number);
-    no_year.note(!model.year_taken, number);
+    no_year.note(model.record.empty() ? fields[1].empty() : !model.year_taken, number);
     // The evaluator reads the first 1275 characters of a line; a record can
     // be longer when YEAR runs far to its comma and the citation repeats
     // that text, or with many quotes.

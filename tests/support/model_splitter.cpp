@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "converter/sentences.h"
+#include "converter/word_lexicon.h"
 
 namespace quillon {
 
@@ -81,22 +81,6 @@ struct Model {
   int first_year(int from) const {
     for (int p = from; p <= n; ++p)
       if (year(p)) return p;
-    return 0;
-  }
-  // A bracketed word for no date whose bracket is at p: its length, or 0.
-  int missing_date(int p) const {
-    if (at(p) != '(' && at(p) != '[') return 0;
-    char close = at(p) == '(' ? ')' : ']';
-    for (std::string_view words : {"n.d.", "no date", "in press", "forthcoming"}) {
-      int length = static_cast<int>(words.size());
-      if (p + length + 1 > n) continue;
-      bool same = at(p + length + 1) == close;
-      for (int k = 0; k < length && same; ++k) {
-        char c = at(p + 1 + k), w = words[static_cast<std::size_t>(k)];
-        same = letter(c) ? (c | 0x20) == w : c == w;
-      }
-      if (same) return length;
-    }
     return 0;
   }
   bool link_colon(int p) const {
@@ -204,234 +188,57 @@ struct Model {
     }
   }
 
-  // Title from position `from`, then CITATION; the sentence rule gives
-  // 0-based bounds.
-  void title_and_citation(int from) {
-    Sentence title =
-        title_at(view(), static_cast<std::size_t>(from - 1), InstructionSet::kPortable);
-    int first = static_cast<int>(title.first) + 1, last = static_cast<int>(title.last);
-    if (run(first, last, false, last) == 0) out += "\",\" ";
-    out += kSeparator;
-    int c = static_cast<int>(title.rest) + 1, e = n;
-    while (c <= e && blank(at(c))) ++c;
-    while (e >= c && blank(at(e))) --e;
-    if (c > e) out += ' ';
-    span(c, e);
+  // Whether a sentence ends between positions `from` and `to` (exclusive):
+  // ? or ! before a blank, or a full stop before a blank behind a word of
+  // two or more characters with no full stop in it that is no abbreviation.
+  bool sentence_end(int from, int to) const {
+    for (int p = from; p < to; ++p) {
+      char c = at(p);
+      if ((c != '.' && c != '?' && c != '!') || p + 1 > n || !blank(at(p + 1))) continue;
+      if (c != '.') return true;
+      int w = p;
+      while (w > from && !blank(at(w - 1)) && at(w - 1) != ',') --w;
+      std::string_view word =
+          view().substr(static_cast<std::size_t>(w - 1), static_cast<std::size_t>(p - w));
+      bool one_character = !word.empty() && character_at(word, 0) == word.size();
+      if (word.empty() || one_character || word.find('.') != std::string_view::npos ||
+          (word_classes(word) & kAbbreviation) != 0)
+        continue;
+      return true;
+    }
+    return false;
+  }
+  // An opening quotation mark at the start of a word, between `from` and
+  // `to` (exclusive).
+  bool opening_quote(int from, int to) const {
+    for (int p = from; p < to; ++p) {
+      if (p > from && !blank(at(p - 1))) continue;
+      std::string_view rest = view().substr(static_cast<std::size_t>(p - 1));
+      for (std::string_view mark :
+           {"\"", "\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"})
+        if (rest.substr(0, mark.size()) == mark) return true;
+    }
+    return false;
   }
 
-  // The year in brackets or before a full stop, or the classic rules.
-  void year_first(int base) {
+  // The year-comma form: the first year behind the list label, followed by
+  // its comma (or a small letter and its comma), not in brackets, with an
+  // author list in front of it.
+  bool year_comma(int base) const {
     int y = first_year(base + 1);
-    int bracket = 0, date = 0;
-    for (int p = base + 1; p <= n && p < (y == 0 ? n + 1 : y); ++p) {
-      if ((date = missing_date(p)) != 0) {
-        bracket = p;
-        break;
-      }
-    }
-    if (bracket == 0 && y > base + 1 && (at(y - 1) == '(' || at(y - 1) == '[')) bracket = y - 1;
-    if (bracket != 0) {
-      char close = at(bracket) == '(' ? ')' : ']';
-      int c = bracket + 1;
-      while (c <= n && at(c) != close) ++c;
-      if (c <= n) {
-        int author_last = bracket - 1;
-        if (author_last > base && blank(at(author_last))) --author_last;
-        span(base + 1, author_last);
-        out += kSeparator;
-        year_taken = true;
-        span(bracket + 1, c - 1);
-        out += kSeparator;
-        int rest = c + 1;
-        if (rest <= n && (at(rest) == '.' || at(rest) == ',' || at(rest) == ':')) ++rest;
-        if (rest <= n && blank(at(rest))) ++rest;
-        title_and_citation(rest);
-        return;
-      }
-    }
-    if (y != 0 && date == 0) {
-      int e = y + 4;
-      if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
-      // A month and a day may follow: 2019 Nov 10.
-      if (e + 4 <= n && at(e) == ' ') {
-        std::string month{at(e + 1), at(e + 2), at(e + 3)};
-        if (std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(month) % 3 == 0 &&
-            std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(month) !=
-                std::string_view::npos) {
-          int q = e + 4;
-          while (q <= n && letter(at(q))) ++q;
-          if (q + 1 <= n && at(q) == ' ' && digit(at(q + 1))) {
-            ++q;
-            while (q <= n && digit(at(q))) ++q;
-          }
-          if (q <= n && at(q) == '.') e = q;
-        }
-      }
-      if (e <= n && at(e) == '.' && (e == n || blank(at(e + 1)))) {
-        classic_author(base, y);
-        out += kSeparator;
-        year_taken = true;
-        span(y, e - 1);
-        out += kSeparator;
-        int rest = e + 1;
-        if (rest <= n && blank(at(rest))) ++rest;
-        title_and_citation(rest);
-        return;
-      }
-    }
-    classic(base);
+    if (y == 0) return false;
+    int e = y + 4;
+    if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
+    if (e > n || at(e) != ',') return false;
+    if (y > base + 1 && (at(y - 1) == '(' || at(y - 1) == '[')) return false;
+    return !sentence_end(base + 1, y) && !opening_quote(base + 1, y);
   }
 
-  // An opening mark that begins a word, from `from` to before `to`.
-  int opening_mark(int from, int to) const {
-    for (int p = std::max(from, 2); p < to; ++p)
-      if (blank(at(p - 1)) && opening_mark_length(view(), static_cast<std::size_t>(p - 1)) != 0)
-        return p;
-    return 0;
-  }
-
-  // A year in a clause that begins "accessed", "cited", "retrieved" or
-  // "viewed", counted back to a full stop or bracket.
-  bool access_date(int from, int y) const {
-    int start = y;
-    while (start > from && at(start - 1) != '(' && at(start - 1) != '[' &&
-           !(at(start - 1) == '.' && start <= n && blank(at(start)) && start + 1 <= n &&
-             !digit(at(start + 1))))
-      --start;
-    while (start < y && blank(at(start))) ++start;
-    for (std::string_view word : {"accessed", "cited", "retrieved", "viewed"}) {
-      int length = static_cast<int>(word.size());
-      if (y - start < length) continue;
-      bool same = (at(start) | 0x20) == word[0];
-      for (int k = 1; k < length && same; ++k)
-        same = at(start + k) == word[static_cast<std::size_t>(k)];
-      if (same) return true;
-    }
-    return false;
-  }
-
-  // A year inside a word that has a / or : in front of it.
-  bool in_link(int y) const {
-    for (int p = y - 1; p >= 1 && !blank(at(p)); --p)
-      if (at(p) == '/' || at(p) == ':') return true;
-    return false;
-  }
-
-  // A missing date as a word after ", " or ". ", before position `to`:
-  // its position and length, or 0.
-  int bare_date(int to, int& length) const {
-    for (int p = 3; p < to; ++p) {
-      if (!blank(at(p - 1)) || (at(p - 2) != ',' && at(p - 2) != '.')) continue;
-      for (std::string_view words : {"n.d.", "no date", "in press", "forthcoming"}) {
-        int w = static_cast<int>(words.size());
-        if (p + w - 1 > n) continue;
-        bool same = true;
-        for (int k = 0; k < w && same; ++k) same = at(p + k) == words[static_cast<std::size_t>(k)];
-        if (!same) continue;
-        bool own = words.back() == '.';
-        bool ok = p + w > n ? own
-                            : (own ? blank(at(p + w)) || at(p + w) == ','
-                                   : at(p + w) == '.' || at(p + w) == ',');
-        if (ok) {
-          length = w;
-          return p;
-        }
-      }
-    }
-    return 0;
-  }
-
-  // Numbered styles and quoted titles before the year: the author list,
-  // the title, YEAR the first year behind it, the rest.
-  void year_after_title(int base, int quote, const Sentence& authors) {
-    int title_from;
-    if (authors.rest != std::string_view::npos) {
-      span(static_cast<int>(authors.first) + 1, static_cast<int>(authors.last));
-      title_from = static_cast<int>(authors.rest) + 1;
-    } else if (quote != 0) {
-      int e = quote - 1;
-      while (e > base && blank(at(e))) --e;
-      if (e > base && (at(e) == ',' || at(e) == ':')) --e;
-      span(base + 1, e);
-      title_from = quote;
-    } else {
-      title_from = base + 1;
-    }
-    out += kSeparator;
-    Sentence title =
-        title_at(view(), static_cast<std::size_t>(title_from - 1), InstructionSet::kPortable);
-    int y = first_year(static_cast<int>(title.rest) + 1);
-    while (y != 0 && (access_date(static_cast<int>(title.rest) + 1, y) || in_link(y)))
-      y = first_year(y + 4);
-    if (y != 0) {
-      int e = y + 4;
-      if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
-      year_taken = true;
-      span(y, e - 1);
-    }
-    out += kSeparator;
-    title_and_citation(title_from);
-  }
-
+  // The record, or nothing when the text is not of the year-comma form.
   std::string record() {
-    int base = label();
-    if (base > 0) {
-      int quote = opening_mark(base + 1, n + 1);
-      Sentence authors = author_list_at(
-          view(), static_cast<std::size_t>(base),
-          quote != 0 ? static_cast<std::size_t>(quote - 1) : static_cast<std::size_t>(n));
-      int end =
-          static_cast<int>(authors.rest != std::string_view::npos ? authors.rest : authors.last);
-      // The first year or bracketed missing date, 0-based like `end`.
-      int y = first_year(base + 1);
-      for (int p = base + 1; p <= n && p < (y == 0 ? n + 1 : y); ++p) {
-        if (missing_date(p) != 0) {
-          y = p + 1;
-          break;
-        }
-      }
-      bool follows = y != 0 && (y - 1 <= end ||
-                                (y - 1 == end + 1 && (at(end + 1) == '(' || at(end + 1) == '[')));
-      if (follows)
-        year_first(base);
-      else
-        year_after_title(base, quote, authors);
-    } else {
-      int y = first_year(1);
-      for (int p = 1; p <= n && p < (y == 0 ? n + 1 : y); ++p) {
-        if (missing_date(p) != 0) {
-          y = p + 1;
-          break;
-        }
-      }
-      int quote = y != 0 ? opening_mark(1, y) : 0;
-      int digits = first_year(1);
-      bool year_comma = false;
-      if (digits != 0 && digits == y) {
-        int e = digits + 4;
-        if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
-        year_comma = e <= n && at(e) == ',';
-      }
-      int length = 0;
-      int to = quote != 0 ? quote : (y != 0 ? y : n + 1);
-      int date = year_comma ? 0 : bare_date(to, length);
-      if (date != 0 && date + length <= n && at(date + length) == ',') {
-        classic(0, date);
-      } else if (date != 0) {
-        classic_author(0, date);
-        out += kSeparator;
-        year_taken = true;
-        span(date, date + length - 1);
-        out += kSeparator;
-        int rest = date + length;
-        if (rest <= n && (at(rest) == '.' || at(rest) == ',')) ++rest;
-        if (rest <= n && blank(at(rest))) ++rest;
-        title_and_citation(rest);
-      } else if (quote != 0)
-        year_after_title(0, quote, author_list_at(view(), 0, static_cast<std::size_t>(quote - 1)));
-      else
-        year_first(0);
-    }
+    int base = n > 0 && (digit(at(1)) || at(1) == '[') ? label() : 0;
+    if (!year_comma(base)) return {};
+    classic(base);
     return out + "\"\r\n";
   }
 };
@@ -442,7 +249,7 @@ ModelSplit model_split(std::string_view text, int field_limit) {
   Model model{std::string(kBuffer, ' '), buffered_length(text), field_limit};
   std::copy_n(text.begin(), model.n, model.text.begin());
   std::string record = model.record();
-  return {record, model.year_taken};
+  return {record, model.year_taken && !record.empty()};
 }
 
 std::string model_record(std::string_view text, int field_limit) {

@@ -1,6 +1,7 @@
-// The field splitting rules written out plainly, one position at a time,
-// with no search that skips ahead: the converter's record writer, fast as it
-// has to be, must give byte for byte the same record.
+// The year-comma rules written out plainly, one position at a time, with no
+// search that skips ahead: for a reference of that form the converter's
+// record writer, fast as it has to be, must give byte for byte the same
+// record. Other references go to the labeller, which this does not model.
 #pragma once
 
 #include <string>

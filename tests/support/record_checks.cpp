@@ -2,7 +2,10 @@
 
 #include "console/memory_file_system.h"
 #include "console/text_writer.h"
+#include "console/utf8_text.h"
 #include "converter/record_writer.h"
+#include "converter/reference_buffer.h"
+#include "tests/support/model_splitter.h"
 
 namespace quillon {
 
@@ -51,6 +54,76 @@ std::string word_characters(std::string_view text) {
     }
   }
   return kept;
+}
+
+namespace {
+
+// ASCII letters and digits and the letters of U+00C0 to U+04FF (Latin with
+// accents, Greek, Cyrillic), each whole.
+std::string letters_and_digits(std::string_view text) {
+  std::string kept;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z')) {
+      kept += text[i];
+    } else if (byte >= 0xC3 && byte <= 0xD3 && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80 &&
+               !(byte == 0xC3 && (text[i + 1] == '\x97' || text[i + 1] == '\xB7'))) {
+      kept += text.substr(i, 2);
+      ++i;
+    }
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::vector<std::string> record_fields(std::string_view record) {
+  std::vector<std::string> fields;
+  if (record.size() < 4 || record.front() != '"' || !record.ends_with("\"\r\n")) return {};
+  std::string_view inner = record.substr(1, record.size() - 4);
+  fields.emplace_back();
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    if (inner[i] != '"') {
+      fields.back() += inner[i];
+    } else if (i + 1 < inner.size() && inner[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (inner.substr(i, 3) == "\",\"") {
+      fields.emplace_back();
+      i += 2;
+    } else {
+      return {};
+    }
+  }
+  return fields;
+}
+
+std::string record_mismatch(std::string_view text, int limit, const std::string& record) {
+  const std::string model = model_record(text, limit);
+  if (!model.empty()) {
+    return record == model ? std::string() : "year-comma record\n  " + record + "not\n  " + model;
+  }
+  const std::vector<std::string> fields = record_fields(record);
+  if (fields.size() != 5) {
+    return std::to_string(fields.size()) + " fields: " + record;
+  }
+  const std::string cut(text.substr(0, whole_character_cut(text, kReferenceLength)));
+  const std::string want = letters_and_digits(cut);
+  std::string without_label = want;
+  std::size_t digits = 0;
+  while (digits < without_label.size() && without_label[digits] >= '0' &&
+         without_label[digits] <= '9') {
+    ++digits;
+  }
+  without_label.erase(0, digits);
+  const std::string all =
+      letters_and_digits(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
+  const std::string no_year = letters_and_digits(fields[0] + fields[2] + fields[3] + fields[4]);
+  for (const std::string& got : {all, no_year}) {
+    if (got == want || got == without_label) return {};
+  }
+  return "text lost or added: " + record + "  want " + want + "\n  got  " + all;
 }
 
 }  // namespace quillon

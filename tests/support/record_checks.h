@@ -31,3 +31,19 @@ std::vector<InstructionSet> available_instruction_sets();
 std::string word_characters(std::string_view text);
 
 }  // namespace quillon
+
+namespace quillon {
+
+// Whether `record` is what the converter must write for `text`: for a
+// year-comma reference the record of the plain rules, byte for byte; for
+// any other (the labeller's) a record of exactly five fields that keeps
+// every letter and digit of the text in order, but for a list label at its
+// start and for a year that YEAR and CITATION both hold. Empty when it is,
+// else what is wrong.
+std::string record_mismatch(std::string_view text, int limit, const std::string& record);
+
+// The fields of a record line (CR LF ended, doubled quotes undone); empty
+// when it is no quoted record.
+std::vector<std::string> record_fields(std::string_view record);
+
+}  // namespace quillon

@@ -1,0 +1,178 @@
+#include "converter/reference_labeller.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "converter/token_features.h"
+
+// The model file, laid into the program by labeller_model.S: its header,
+// then the start, end and transition scores, then the weights.
+extern "C" {
+extern const unsigned char quillon_labeller_header[];
+extern const std::int32_t quillon_labeller_scores[];
+extern const std::int16_t quillon_labeller_weights[];
+extern const unsigned char quillon_labeller_weights_end[];
+}
+
+namespace quillon {
+
+namespace {
+
+std::uint32_t read_u32(const unsigned char* at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// The emission scores of one token: its features' rows of weights added
+// up. The trainer keeps every weight small enough that 32 of them add up in
+// 16 bits.
+static_assert(kFeaturesPerToken * kLargestWeight <= 32767);
+void add_weights(const LabellerModel& model, const TokenFeatureRow& row, unsigned shift,
+                 std::int32_t* emission) {
+#if defined(__SSE2__)
+  __m128i low = _mm_setzero_si128();
+  __m128i high = _mm_setzero_si128();
+  for (std::uint32_t hash : row) {
+    const auto* weights =
+        reinterpret_cast<const __m128i*>(model.weights + std::size_t{hash >> shift} * kLabelLanes);
+    low = _mm_add_epi16(low, _mm_loadu_si128(weights));
+    high = _mm_add_epi16(high, _mm_loadu_si128(weights + 1));
+  }
+  // Widened to 32 bits with their signs.
+  auto* out = reinterpret_cast<__m128i*>(emission);
+  _mm_store_si128(out, _mm_srai_epi32(_mm_unpacklo_epi16(low, low), 16));
+  _mm_store_si128(out + 1, _mm_srai_epi32(_mm_unpackhi_epi16(low, low), 16));
+  _mm_store_si128(out + 2, _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16));
+  _mm_store_si128(out + 3, _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16));
+#else
+  std::array<std::int16_t, kLabelLanes> sum{};
+  for (std::uint32_t hash : row) {
+    const std::int16_t* weights = model.weights + std::size_t{hash >> shift} * kLabelLanes;
+    for (std::size_t to = 0; to < kLabelLanes; ++to) {
+      sum[to] = static_cast<std::int16_t>(sum[to] + weights[to]);
+    }
+  }
+  for (std::size_t to = 0; to < kLabelLanes; ++to) emission[to] = sum[to];
+#endif
+}
+
+// One step of the search: for every label, the best score of a labelling
+// that reaches it from the scores of the token before, and which label that
+// came from. `score` becomes the new scores.
+void best_step(const LabellerModel& model, std::int32_t* score, const std::int32_t* emission,
+               std::uint8_t* from) {
+#if defined(__SSE2__)
+  __m128i best[4], came[4];
+  for (int part = 0; part < 4; ++part) {
+    best[part] = _mm_set1_epi32(INT_MIN / 2);
+    came[part] = _mm_setzero_si128();
+  }
+  for (std::size_t before = 0; before < kLabelCount; ++before) {
+    const __m128i base = _mm_set1_epi32(score[before]);
+    const __m128i label = _mm_set1_epi32(static_cast<int>(before));
+    const auto* row = reinterpret_cast<const __m128i*>(model.transition + before * kLabelLanes);
+    for (int part = 0; part < 4; ++part) {
+      const __m128i s = _mm_add_epi32(base, _mm_loadu_si128(row + part));
+      const __m128i better = _mm_cmpgt_epi32(s, best[part]);
+      best[part] = _mm_or_si128(_mm_and_si128(better, s), _mm_andnot_si128(better, best[part]));
+      came[part] = _mm_or_si128(_mm_and_si128(better, label), _mm_andnot_si128(better, came[part]));
+    }
+  }
+  alignas(16) std::int32_t came_from[kLabelLanes];
+  for (int part = 0; part < 4; ++part) {
+    const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(emission) + part);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(score) + part, _mm_add_epi32(best[part], e));
+    _mm_store_si128(reinterpret_cast<__m128i*>(came_from) + part, came[part]);
+  }
+  for (std::size_t to = 0; to < kLabelLanes; ++to)
+    from[to] = static_cast<std::uint8_t>(came_from[to]);
+#else
+  std::array<std::int32_t, kLabelLanes> next;
+  for (std::size_t to = 0; to < kLabelLanes; ++to) {
+    std::int32_t best = INT_MIN / 2;
+    std::uint8_t best_from = 0;
+    for (std::size_t before = 0; before < kLabelCount; ++before) {
+      const std::int32_t s = score[before] + model.transition[before * kLabelLanes + to];
+      if (s > best) {
+        best = s;
+        best_from = static_cast<std::uint8_t>(before);
+      }
+    }
+    next[to] = best + emission[to];
+    from[to] = best_from;
+  }
+  std::copy(next.begin(), next.end(), score);
+#endif
+}
+
+}  // namespace
+
+LabellerModel built_in_labeller_model() {
+  LabellerModel model;
+  const unsigned char* header = quillon_labeller_header;
+  if (std::memcmp(header, kModelMagic.data(), kModelMagic.size()) != 0) return model;
+  const std::uint32_t labels = read_u32(header + 8);
+  const std::uint32_t bits = read_u32(header + 12);
+  const std::uint32_t features = read_u32(header + 16);
+  const std::uint32_t version = read_u32(header + 20);
+  const auto weight_bytes =
+      static_cast<std::size_t>(quillon_labeller_weights_end -
+                               reinterpret_cast<const unsigned char*>(quillon_labeller_weights));
+  if (labels != kLabelCount || features != kFeaturesPerToken || version != kFeatureVersion ||
+      bits < 8 || bits > 24 || weight_bytes != (std::size_t{1} << bits) * kLabelLanes * 2) {
+    return model;
+  }
+  model.hash_bits = bits;
+  model.start = quillon_labeller_scores;
+  model.end = quillon_labeller_scores + kLabelLanes;
+  model.transition = quillon_labeller_scores + 2 * kLabelLanes;
+  model.weights = quillon_labeller_weights;
+  return model;
+}
+
+void label_reference(std::string_view text, const LabellerModel& model, ReferenceLabels& out) {
+  tokenize(text, out.tokens);
+  const std::size_t n = out.tokens.count;
+  if (n == 0 || !model.valid()) {
+    std::fill_n(out.labels.begin(), n, TokenLabel::kOther);
+    return;
+  }
+  FeatureContext context;
+  context.prepare(text, out.tokens);
+  // Viterbi: for each token the best score of a labelling that ends in each
+  // label, and which label came before it there.
+  std::array<std::array<std::uint8_t, kLabelLanes>, kMaxTokens> from;
+  alignas(16) std::array<std::int32_t, kLabelLanes> score;
+  TokenFeatureRow row;
+  const unsigned shift = 32 - model.hash_bits;
+  for (std::size_t i = 0; i < n; ++i) {
+    context.features(i, row);
+    alignas(16) std::array<std::int32_t, kLabelLanes> emission;
+    add_weights(model, row, shift, emission.data());
+    if (i == 0) {
+      for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emission[to];
+      continue;
+    }
+    best_step(model, score.data(), emission.data(), from[i].data());
+  }
+  std::size_t label = 0;
+  std::int32_t best = INT_MIN;
+  for (std::size_t to = 0; to < kLabelCount; ++to) {
+    if (score[to] + model.end[to] > best) {
+      best = score[to] + model.end[to];
+      label = to;
+    }
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    out.labels[i] = static_cast<TokenLabel>(label);
+    if (i > 0) label = from[i][label];
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,181 @@
+#include "converter/reference_tokens.h"
+
+#include <algorithm>
+
+namespace quillon {
+
+namespace {
+
+bool is_ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// A character of more than one byte and what it is to the tokens.
+enum class Wide { kLetter, kMark, kBlank };
+struct WideCharacter {
+  std::size_t length = 1;
+  Wide kind = Wide::kLetter;
+};
+
+// Non-ASCII characters are letters but for the blanks and punctuation that
+// reference lists use; a byte that begins no well-formed character is a
+// letter of one byte (text of an old code page).
+WideCharacter wide_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i])
+                                : static_cast<unsigned char>(0);
+  };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return {};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    code = (code << 6) | (static_cast<char32_t>(byte(i)) & 0x3Fu);
+  }
+  Wide kind = Wide::kLetter;
+  if (code == 0xA0 || (code >= 0x2000 && code <= 0x200B) || code == 0x202F || code == 0x3000) {
+    kind = Wide::kBlank;
+  } else if ((code >= 0xA1 && code <= 0xBF && code != 0xAA && code != 0xB5 && code != 0xBA) ||
+             code == 0xD7 || code == 0xF7 || (code >= 0x2010 && code <= 0x205E) ||
+             (code >= 0x2190 && code <= 0x22FF) || (code >= 0x3001 && code <= 0x301F) ||
+             (code >= 0xFF01 && code <= 0xFF0F) || (code >= 0xFF1A && code <= 0xFF20)) {
+    kind = Wide::kMark;
+  }
+  return {length, kind};
+}
+
+bool starts_with_folded(std::string_view text, std::size_t at, std::string_view prefix) {
+  if (text.size() - at < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[at + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
+// Whether a link begins at `at`: a scheme, www., doi: or a bare DOI
+// (10.1234/...).
+bool link_begins(std::string_view text, std::size_t at) {
+  for (std::string_view prefix : {"http://", "https://", "www.", "doi:", "ftp://", "urn:"}) {
+    if (starts_with_folded(text, at, prefix)) return true;
+  }
+  if (!starts_with_folded(text, at, "10.")) return false;
+  std::size_t end = at + 3;
+  while (end < text.size() && is_digit(static_cast<unsigned char>(text[end]))) ++end;
+  return end - at >= 7 && end < text.size() && text[end] == '/';
+}
+
+bool is_blank_at(std::string_view text, std::size_t at) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  return c == ' ' || c == '\t' || (c >= 0x80 && wide_at(text, at).kind == Wide::kBlank);
+}
+
+// A link runs to the next blank; the marks that close the sentence or a
+// bracket around it are not part of it.
+std::size_t link_end(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (end < text.size() && !is_blank_at(text, end)) ++end;
+  const auto more = [](std::string_view link, char close, char open) {
+    return std::count(link.begin(), link.end(), close) > std::count(link.begin(), link.end(), open);
+  };
+  while (end > at + 1) {
+    const char c = text[end - 1];
+    const std::string_view link = text.substr(at, end - at);
+    if (c == '.' || c == ',' || c == ';' || c == ':' || (c == ')' && more(link, ')', '(')) ||
+        (c == ']' && more(link, ']', '[')) || c == '>' || c == '"') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  return end;
+}
+
+bool is_apostrophe(std::string_view text, std::size_t at, std::size_t& length) {
+  if (text[at] == '\'') {
+    length = 1;
+    return true;
+  }
+  // U+2019, the typographic apostrophe.
+  if (text.size() - at >= 3 && text.compare(at, 3, "\xE2\x80\x99") == 0) {
+    length = 3;
+    return true;
+  }
+  return false;
+}
+
+bool letter_at(std::string_view text, std::size_t at) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  return c < 0x80 ? is_ascii_letter(c) : wide_at(text, at).kind == Wide::kLetter;
+}
+
+}  // namespace
+
+void tokenize(std::string_view text, ReferenceTokens& tokens) {
+  text = text.substr(0, std::min(text.size(), kMaxTokens));
+  tokens.count = 0;
+  bool blank = false;
+  std::size_t at = 0;
+  while (at < text.size() && tokens.count < kMaxTokens) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c == ' ' || c == '\t') {
+      blank = true;
+      ++at;
+      continue;
+    }
+    const WideCharacter wide = c >= 0x80 ? wide_at(text, at) : WideCharacter{1, Wide::kMark};
+    if (c >= 0x80 && wide.kind == Wide::kBlank) {
+      blank = true;
+      at += wide.length;
+      continue;
+    }
+    Token& token = tokens.items[tokens.count++];
+    token.first = static_cast<std::uint16_t>(at);
+    token.blank_before = blank;
+    blank = false;
+    std::size_t end = at + 1;
+    if ((c == 'h' || c == 'H' || c == 'w' || c == 'W' || c == 'd' || c == 'D' || c == '1' ||
+         c == 'f' || c == 'u') &&
+        link_begins(text, at)) {
+      token.kind = TokenKind::kLink;
+      end = link_end(text, at);
+    } else if (is_digit(c)) {
+      token.kind = TokenKind::kNumber;
+      while (end < text.size() && is_digit(static_cast<unsigned char>(text[end]))) ++end;
+    } else if (is_ascii_letter(c) || (c >= 0x80 && wide.kind == Wide::kLetter)) {
+      token.kind = TokenKind::kWord;
+      end = at + wide.length;
+      while (end < text.size()) {
+        std::size_t apostrophe = 0;
+        if (letter_at(text, end)) {
+          const unsigned char d = static_cast<unsigned char>(text[end]);
+          end += d < 0x80 ? 1 : wide_at(text, end).length;
+        } else if (is_apostrophe(text, end, apostrophe) && end + apostrophe < text.size() &&
+                   letter_at(text, end + apostrophe)) {
+          end += apostrophe;
+        } else {
+          break;
+        }
+      }
+    } else {
+      token.kind = TokenKind::kMark;
+      end = at + wide.length;
+    }
+    end = std::min(end, text.size());
+    token.last = static_cast<std::uint16_t>(end);
+    at = end;
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,328 @@
+#include "converter/token_features.h"
+
+#include <algorithm>
+
+#include "converter/word_lexicon.h"
+
+namespace quillon {
+
+namespace {
+
+// The marks that get a shape of their own; any other is one of two shapes.
+constexpr std::string_view kMarks[] = {".",
+                                       ",",
+                                       ";",
+                                       ":",
+                                       "(",
+                                       ")",
+                                       "[",
+                                       "]",
+                                       "{",
+                                       "}",
+                                       "\"",
+                                       "'",
+                                       "-",
+                                       "/",
+                                       "&",
+                                       "?",
+                                       "!",
+                                       "*",
+                                       "+",
+                                       "=",
+                                       "#",
+                                       "<",
+                                       ">",
+                                       "\xE2\x80\x9C" /* “ */,
+                                       "\xE2\x80\x9D" /* ” */,
+                                       "\xE2\x80\x98" /* ‘ */,
+                                       "\xE2\x80\x99" /* ’ */,
+                                       "\xC2\xAB" /* « */,
+                                       "\xC2\xBB" /* » */,
+                                       "\xE2\x80\x9E" /* „ */,
+                                       "\xE2\x80\x93" /* – */,
+                                       "\xE2\x80\x94" /* — */,
+                                       "\xE2\x80\xA6" /* … */,
+                                       "\xC2\xA7" /* § */,
+                                       "\xE2\x80\xB9" /* ‹ */,
+                                       "\xE2\x80\xBA" /* › */};
+constexpr std::size_t kMarkCount = std::size(kMarks);
+
+// Shapes: words 0..63, numbers 64..79, marks 80.., links last.
+constexpr std::uint8_t kNumberShapes = 64;
+constexpr std::uint8_t kMarkShapes = 80;
+constexpr std::uint8_t kLinkShape = kMarkShapes + kMarkCount + 2;
+
+enum Coarse : std::uint8_t {
+  kLowerWord,
+  kCapitalWord,
+  kCapitalsWord,
+  kInitial,
+  kSmallNumber,
+  kYear,
+  kLongNumber,
+  kFullStop,
+  kComma,
+  kColon,
+  kOpening,
+  kClosing,
+  kQuote,
+  kDash,
+  kOtherMark,
+  kLinkToken,
+};
+
+bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
+
+std::size_t mark_index(std::string_view mark) {
+  for (std::size_t i = 0; i < kMarkCount; ++i) {
+    if (kMarks[i] == mark) return i;
+  }
+  return mark.size() == 1 ? kMarkCount : kMarkCount + 1;
+}
+
+Coarse coarse_of_mark(std::size_t index) {
+  switch (index) {
+    case 0:
+      return kFullStop;
+    case 1:
+      return kComma;
+    case 2:
+    case 3:
+      return kColon;
+    case 4:
+    case 6:
+    case 8:
+      return kOpening;
+    case 5:
+    case 7:
+    case 9:
+      return kClosing;
+    case 10:
+    case 11:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 34:
+    case 35:
+      return kQuote;
+    case 12:
+    case 30:
+    case 31:
+      return kDash;
+    default:
+      return kOtherMark;
+  }
+}
+
+struct Shape {
+  std::uint8_t shape;
+  Coarse coarse;
+};
+
+Shape shape_of(std::string_view word, TokenKind kind) {
+  switch (kind) {
+    case TokenKind::kLink:
+      return {kLinkShape, kLinkToken};
+    case TokenKind::kNumber: {
+      const std::size_t digits = std::min<std::size_t>(word.size(), 6);
+      const bool year = word.size() == 4 && (word[0] == '1' || word[0] == '2') &&
+                        (word.substr(0, 2) >= "15" && word.substr(0, 2) <= "20");
+      return {static_cast<std::uint8_t>(kNumberShapes + digits * 2 + (year ? 1 : 0)),
+              year ? kYear : (word.size() <= 3 ? kSmallNumber : kLongNumber)};
+    }
+    case TokenKind::kMark: {
+      const std::size_t index = mark_index(word);
+      return {static_cast<std::uint8_t>(kMarkShapes + index), coarse_of_mark(index)};
+    }
+    case TokenKind::kWord:
+      break;
+  }
+  std::size_t upper = 0, lower = 0, wide = 0;
+  for (char c : word) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    upper += is_upper(b);
+    lower += is_lower(b);
+    wide += b >= 0x80;
+  }
+  const unsigned char first = static_cast<unsigned char>(word[0]);
+  // A wide first letter counts as a capital when the rest is small letters:
+  // most are (Ł, Ö, Ž).
+  const bool capital = is_upper(first) || (first >= 0x80 && lower > 0 && upper == 0);
+  std::uint8_t casing = 0;  // small, Capital, CAPITALS, mIxed
+  if (upper == 0 && !capital) {
+    casing = 0;
+  } else if (capital && upper <= 1) {
+    casing = 1;
+  } else if (lower == 0) {
+    casing = 2;
+  } else {
+    casing = 3;
+  }
+  const std::size_t letters = upper + lower + (wide + 1) / 2;
+  const std::uint8_t length = letters <= 1   ? 0
+                              : letters == 2 ? 1
+                              : letters == 3 ? 2
+                              : letters <= 6 ? 3
+                                             : 4;
+  const auto shape = static_cast<std::uint8_t>((casing * 5 + length) * 2 + (wide > 0 ? 1 : 0));
+  Coarse coarse = kLowerWord;
+  if (letters <= 1 && (casing == 1 || casing == 2)) {
+    coarse = kInitial;
+  } else if (casing == 2 && letters > 1) {
+    coarse = kCapitalsWord;
+  } else if (casing != 0) {
+    coarse = kCapitalWord;
+  }
+  return {shape, coarse};
+}
+
+std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds) {
+  std::uint8_t b = 0;
+  for (std::size_t bound : bounds) {
+    if (value < bound) return b;
+    ++b;
+  }
+  return b;
+}
+
+// The hash of a feature: its template and up to three values, mixed once
+// (a token has 32 of them, so the mix is cheap; the buckets are its high
+// bits).
+constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
+                                std::uint32_t c = 0) {
+  std::uint32_t h = (kind + 1) * 0x27D4EB2Fu ^ a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^
+                    (c + 0x165667B1u) * 0xC2B2AE3Du;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  return h ^ (h >> 15);
+}
+
+constexpr std::uint32_t kStart = 0x51A27u;  // the word before the first token
+constexpr std::uint32_t kEnd = 0xE4Du;      // the word behind the last
+
+}  // namespace
+
+void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens) {
+  tokens_ = &tokens;
+  text_size_ = text.size();
+  std::size_t years = 0, sentences = 0, commas = 0;
+  std::uint8_t quotes = 0, brackets = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < tokens.count; ++i) {
+    const Token& token = tokens.items[i];
+    const std::string_view word = text.substr(token.first, token.size());
+    TokenFacts& facts = facts_[i];
+    facts.word = token.kind == TokenKind::kLink ? 0x11AC ^ folded_word_hash(word.substr(0, 3))
+                                                : folded_word_hash(word);
+    facts.suffix = folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
+    facts.classes = token.kind == TokenKind::kWord || word == "&" ? word_classes(word) : 0;
+    const Shape shape = shape_of(word, token.kind);
+    facts.shape = shape.shape;
+    facts.coarse = shape.coarse;
+    facts.years = static_cast<std::uint8_t>(std::min<std::size_t>(years, 2));
+    facts.sentences = static_cast<std::uint8_t>(std::min<std::size_t>(sentences, 4));
+    facts.commas = bucket(commas, {1, 2, 3, 4, 7});
+    facts.enclosed =
+        static_cast<std::uint8_t>((quotes ? 1 : 0) | (std::min<std::uint8_t>(brackets, 2) << 1));
+    facts.blank_after = i + 1 < tokens.count && tokens.items[i + 1].blank_before;
+    // What this token changes for the ones behind it.
+    if (shape.coarse == kYear) ++years;
+    if (shape.coarse == kComma) ++commas;
+    if (shape.coarse == kOpening) ++brackets;
+    if (shape.coarse == kClosing && brackets > 0) --brackets;
+    if (shape.coarse == kQuote) {
+      quoted = true;
+      const std::size_t index = shape.shape - kMarkShapes;
+      // “ ‘ « „ ‹ open; ” » › close; the straight ones and ’ turn.
+      if (index == 23 || index == 25 || index == 27 || index == 29 || index == 34) {
+        quotes = 1;
+      } else if (index == 24 || index == 28 || index == 35) {
+        quotes = 0;
+      } else {
+        quotes = quotes ? 0 : (token.blank_before || i == 0 ? 1 : 0);
+      }
+    }
+    // A full stop ends a sentence unless it ends an initial.
+    if (shape.coarse == kFullStop && i > 0 && facts_[i - 1].coarse != kInitial &&
+        i + 1 < tokens.count && tokens.items[i + 1].blank_before) {
+      ++sentences;
+    }
+  }
+  // How the reference begins (a number, a bracket, a word) and whether it
+  // has a quotation mark: the style in a few bits.
+  std::uint8_t begins = 0;
+  if (tokens.count > 1) {
+    begins = static_cast<std::uint8_t>(facts_[0].coarse == kSmallNumber
+                                           ? 1 + (facts_[1].coarse == kFullStop  ? 0
+                                                  : facts_[1].coarse == kClosing ? 1
+                                                                                 : 2)
+                                       : facts_[0].coarse == kOpening ? 4
+                                                                      : 5);
+  }
+  outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
+}
+
+void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+  const std::size_t n = tokens_->count;
+  const TokenFacts& t = facts_[at];
+  static constexpr TokenFacts kNone{};
+  const TokenFacts& p1 = at >= 1 ? facts_[at - 1] : kNone;
+  const TokenFacts& p2 = at >= 2 ? facts_[at - 2] : kNone;
+  const TokenFacts& n1 = at + 1 < n ? facts_[at + 1] : kNone;
+  const TokenFacts& n2 = at + 2 < n ? facts_[at + 2] : kNone;
+  const std::uint32_t w_p1 = at >= 1 ? p1.word : kStart;
+  const std::uint32_t w_p2 = at >= 2 ? p2.word : kStart;
+  const std::uint32_t w_n1 = at + 1 < n ? n1.word : kEnd;
+  const std::uint32_t w_n2 = at + 2 < n ? n2.word : kEnd;
+  const std::uint32_t s_p1 = at >= 1 ? p1.shape : 250;
+  const std::uint32_t s_p2 = at >= 2 ? p2.shape : 250;
+  const std::uint32_t s_n1 = at + 1 < n ? n1.shape : 251;
+  const std::uint32_t s_n2 = at + 2 < n ? n2.shape : 251;
+  const Token& token = tokens_->items[at];
+  const std::uint8_t position = bucket(at, {1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
+  const std::uint8_t from_end = bucket(n - at, {2, 3, 4, 6, 9, 14, 22});
+  const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
+  const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
+  std::size_t f = 0;
+  row[f++] = feature(0);
+  row[f++] = feature(1, t.word);
+  row[f++] = feature(2, t.shape);
+  row[f++] = feature(3, w_p1);
+  row[f++] = feature(4, w_n1);
+  row[f++] = feature(5, s_p1, t.shape);
+  row[f++] = feature(6, t.shape, s_n1);
+  row[f++] = feature(7, s_p2, s_p1, t.shape);
+  row[f++] = feature(8, t.shape, s_n1, s_n2);
+  row[f++] = feature(9, t.suffix, t.coarse);
+  row[f++] = feature(10, t.classes);
+  row[f++] = feature(11, p1.classes, t.coarse);
+  row[f++] = feature(12, n1.classes, t.coarse);
+  row[f++] = feature(13, position, t.coarse);
+  row[f++] = feature(14, tenth, t.coarse);
+  row[f++] = feature(15, t.enclosed, t.coarse);
+  row[f++] = feature(16, t.enclosed, t.years, t.sentences);
+  row[f++] = feature(17, t.years, t.sentences, t.coarse);
+  row[f++] = feature(18, t.sentences, t.coarse, p1.coarse);
+  row[f++] = feature(19, blanks, t.shape);
+  row[f++] = feature(20, t.commas, t.years, t.coarse);
+  row[f++] = feature(21, w_p1, t.word);
+  row[f++] = feature(22, t.word, w_n1);
+  row[f++] = feature(23, outline_, position, t.coarse);
+  row[f++] = feature(24, from_end, t.coarse);
+  row[f++] = feature(25, w_p2);
+  row[f++] = feature(26, w_n2);
+  row[f++] = feature(27, outline_, t.years, t.sentences);
+  row[f++] = feature(28, p1.coarse, t.coarse, n1.coarse);
+  row[f++] = feature(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
+  row[f++] = feature(30, p2.coarse, p1.coarse, t.word);
+  row[f++] = feature(31, t.word, n1.coarse, n2.coarse);
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+// What the labeller sees of each token: a fixed number of hashed features
+// (the word, its shape, the marks and words around it, where it stands, and
+// what came before it: years, sentence ends, open quotation marks and
+// brackets). Computed from the text in place, without building strings; the
+// trainer and the converter share this code, so the model always sees the
+// features it was trained on.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "converter/reference_tokens.h"
+
+namespace quillon {
+
+inline constexpr std::size_t kFeaturesPerToken = 32;
+// Changes whenever a feature changes meaning: a model of another version is
+// refused.
+inline constexpr std::uint32_t kFeatureVersion = 2;
+
+using TokenFeatureRow = std::array<std::uint32_t, kFeaturesPerToken>;
+
+// The per-token facts that the features combine.
+struct TokenFacts {
+  std::uint32_t word;      // folded_word_hash of the token
+  std::uint32_t suffix;    // of its last three bytes
+  std::uint16_t classes;   // word_classes()
+  std::uint8_t shape;      // case, length and kind
+  std::uint8_t coarse;     // a rougher shape
+  std::uint8_t years;      // years before the token, up to 2
+  std::uint8_t sentences;  // sentence ends before it, up to 4
+  std::uint8_t commas;     // commas before it, bucketed
+  std::uint8_t enclosed;   // open quotation marks and brackets around it
+  bool blank_after;
+};
+
+class FeatureContext {
+ public:
+  // Reads the tokens' facts; `text` and `tokens` must outlive the context's
+  // use.
+  void prepare(std::string_view text, const ReferenceTokens& tokens);
+  // The hashed features of token `at`.
+  void features(std::size_t at, TokenFeatureRow& row) const;
+
+ private:
+  const ReferenceTokens* tokens_ = nullptr;
+  std::size_t text_size_ = 0;
+  std::uint8_t outline_;  // how the reference begins, and whether it quotes
+  std::array<TokenFacts, kMaxTokens> facts_;
+};
+
+}  // namespace quillon

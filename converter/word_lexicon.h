@@ -1,0 +1,43 @@
+// The small word lists the labeller's features look words up in: name
+// particles, month names, role words and the cue words of the parts of a
+// reference, in the main languages of reference lists. One table, one bit
+// per list; a word may be on several.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillon {
+
+enum WordClass : std::uint16_t {
+  kParticle = 1 << 0,      // van, de, von, da, ten, ...
+  kMonth = 1 << 1,         // month and season names and their abbreviations
+  kRole = 1 << 2,          // ed, eds, hrsg, trans, editor, ...
+  kContainerCue = 1 << 3,  // in, journal, proceedings, ...
+  kNumberCue = 1 << 4,     // vol, no, nr, pp, bd, issue, ...
+  kPublisherCue = 1 << 5,  // press, verlag, university, publishing, ...
+  kDateCue = 1 << 6,       // the words of undated and in-press dates (n d, s d, o j, in press)
+  kNoteCue = 1 << 7,       // edition, report, thesis, accessed, available, ...
+  kConjunction = 1 << 8,   // and, und, et, al, others, ...
+  kFunctionWord = 1 << 9,  // the, of, on, a, der, la, ... (titles)
+  kCorporate = 1 << 10,    // institute, society, organization, ...
+  kOrdinal = 1 << 11,      // st, nd, rd, th behind a number
+  // Words whose full stop ends no sentence (Jr., Inc., Dr., ...).
+  kAbbreviation = 1 << 12,
+};
+
+// The hash the lexicon and the features share: FNV-1a of the bytes, ASCII
+// capitals folded to small letters.
+constexpr std::uint32_t folded_word_hash(std::string_view word) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : word) {
+    const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+    hash = (hash ^ b) * 16777619u;
+  }
+  return hash;
+}
+
+// The classes of a word (any case of its ASCII letters), 0 for none.
+std::uint16_t word_classes(std::string_view word);
+
+}  // namespace quillon

@@ -1,0 +1,187 @@
+// The labeller's parts that are rules, not learned: how a reference is cut
+// into tokens, the word lists, and how the five fields are read off the
+// labels. The learned part is measured on whole reference lists
+// (citation_style_lists).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/field_bounds.h"
+#include "converter/labelled_fields.h"
+#include "converter/reference_labeller.h"
+#include "converter/reference_tokens.h"
+#include "converter/word_lexicon.h"
+
+namespace quillon {
+namespace {
+
+// The tokens of `text`, each as its text with a kind letter in front
+// (w word, n number, m mark, l link) and a blank in front of that when a
+// blank stands before it.
+std::vector<std::string> tokens_of(std::string_view text) {
+  ReferenceTokens tokens;
+  tokenize(text, tokens);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < tokens.count; ++i) {
+    const Token& t = tokens.items[i];
+    std::string shown = t.blank_before ? " " : "";
+    shown += "wnml"[static_cast<int>(t.kind)];
+    shown += text.substr(t.first, t.size());
+    out.push_back(shown);
+  }
+  return out;
+}
+
+TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {"Velliner, A. (1990a).", {"wVelliner", "m,", " wA", "m.", " m(", "n1990", "wa", "m)", "m."}},
+      // An apostrophe between letters is the word's; a closing one is not.
+      {"O\xE2\x80\x99"
+       "Brien farmers\xE2\x80\x99 barns",
+       {"wO\xE2\x80\x99"
+        "Brien",
+        " wfarmers", "m\xE2\x80\x99", " wbarns"}},
+      // Curly quotation marks, dashes and guillemets are marks; accented
+      // letters are letters.
+      {"\xE2\x80\x9C\xC3\x89t\xC3\xA9\xE2\x80\x9D 1\xE2\x80\x93"
+       "10 \xC2\xAB"
+       "x\xC2\xBB",
+       {"m\xE2\x80\x9C", "w\xC3\x89t\xC3\xA9", "m\xE2\x80\x9D", " n1", "m\xE2\x80\x93", "n10",
+        " m\xC2\xAB", "wx", "m\xC2\xBB"}},
+      // A link runs to the blank, less the marks that close the sentence
+      // or a bracket around it.
+      {"(https://doi.org/10.1/a(b)c). doi:10.5/x, 10.1234/abc.",
+       {"m(", "lhttps://doi.org/10.1/a(b)c", "m)", "m.", " ldoi:10.5/x", "m,", " l10.1234/abc",
+        "m."}},
+      // No bare DOI without its four digits; a no-break blank parts tokens.
+      {"10.12/x 12\xC2\xA0pp.", {"n10", "m.", "n12", "m/", "wx", " n12", " wpp", "m."}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tokens_of(c.text), c.tokens) << c.text;
+}
+
+TEST(ReferenceTokens, AReferenceAtTheBufferSizeFitsAndNoMore) {
+  // One token a byte, far past the capacity: the tokens stop at it.
+  const std::string marks(3000, ',');
+  ReferenceTokens tokens;
+  tokenize(marks, tokens);
+  EXPECT_EQ(tokens.count, kMaxTokens);
+  EXPECT_EQ(tokens.items[kMaxTokens - 1].last, kMaxTokens);
+}
+
+TEST(WordLexicon, OneTableOfClasses) {
+  EXPECT_TRUE(word_classes("van") & kParticle);
+  EXPECT_TRUE(word_classes("VAN") & kParticle);
+  EXPECT_TRUE(word_classes("Oktober") & kMonth);
+  EXPECT_TRUE(word_classes("d\xC3\xA9"
+                           "cembre") &
+              kMonth);
+  EXPECT_TRUE(word_classes("Hrsg") & kRole);
+  EXPECT_TRUE(word_classes("eds") & kRole);
+  EXPECT_TRUE(word_classes("pp") & kNumberCue);
+  EXPECT_TRUE(word_classes("Verlag") & kPublisherCue);
+  EXPECT_TRUE(word_classes("Jr") & kAbbreviation);
+  // A word on several lists has every bit.
+  EXPECT_TRUE((word_classes("ed") & kRole) && (word_classes("ed") & kNoteCue));
+  for (std::string_view word : {"gravel", "river", "Velliner", "", "vanx", "va"}) {
+    EXPECT_EQ(word_classes(word), 0) << word;
+  }
+}
+
+// Labels given by hand, one letter a token (as in the training data), and
+// the fields read off them.
+struct Fields {
+  std::string author, year, title, citation;
+  bool found;
+  bool operator==(const Fields&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+  return out << "[" << f.author << "] [" << f.year << "] [" << f.title << "] [" << f.citation
+             << "] " << f.found;
+}
+
+Fields fields_of(std::string_view text, std::string_view letters) {
+  ReferenceLabels labels;
+  tokenize(text, labels.tokens);
+  EXPECT_EQ(labels.tokens.count, letters.size()) << text;
+  for (std::size_t i = 0; i < labels.tokens.count && i < letters.size(); ++i) {
+    labels.labels[i] = static_cast<TokenLabel>(kLabelLetters.find(letters[i]));
+  }
+  bool found = false;
+  const FieldBounds b = fields_from_labels(text, labels, found);
+  const auto span = [&](TextSpan s) { return std::string(text.substr(s.first, s.last - s.first)); };
+  return {span(b.author), span(b.year), span(b.title), std::string(text.substr(b.citation)), found};
+}
+
+TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
+  struct Case {
+    std::string_view text;
+    std::string_view letters;
+    Fields fields;
+  } cases[] = {
+      // The date first: AUTHOR to the names' end (an initial keeps its full
+      // stop), YEAR the year and its letter, CITATION behind the title's
+      // full stop.
+      {"Orsk, K. M. (1990a). Water. Notes, 4.",
+       "AAAAAAODDOOTOCOVO",
+       {"Orsk, K. M.", "1990a", "Water", "Notes, 4.", true}},
+      // A numbered list: no label in AUTHOR, the year behind the title.
+      {"[3] Orsk KM. Water. Notes. 1990;4.",
+       "LLLAAOTOCODOVO",
+       {"Orsk KM", "1990", "Water", "Notes. 1990;4.", true}},
+      // A quoted title: the marks around it belong to no field.
+      {"Orsk, K. \xE2\x80\x9CWater,\xE2\x80\x9D Notes 4.",
+       "AAAAOTOOCVO",
+       {"Orsk, K.", "", "Water", "Notes 4.", true}},
+      // The names behind the title.
+      {"Water. By Orsk. Notes.", "TOOAOCO", {"Orsk", "", "Water", "By Orsk. Notes.", true}},
+      // An undated reference of words: n.d. is YEAR.
+      {"Orsk, K. (n.d.). Water. Notes.",
+       "AAAAODDDDOOTOCO",
+       {"Orsk, K.", "n.d.", "Water", "Notes.", true}},
+      // No title: CITATION behind the date's bracket.
+      {"Orsk, K. (1990). Notes 4.", "AAAAODOOCVO", {"Orsk, K.", "1990", "", "Notes 4.", true}},
+      // A word between the date and the title is the title's: no word is
+      // lost.
+      {"Orsk (1990) see Water. Notes.", "AODOOTOCO", {"Orsk", "1990", "see Water", "Notes.", true}},
+      // A word in front of the date that is no name is AUTHOR's too.
+      {"Orsk, K., editor. 1990. Water.",
+       "AAAAOOODOTO",
+       {"Orsk, K., editor", "1990", "Water", "", true}},
+      // Neither a date nor a title: nothing found.
+      {"Orsk. Notes.", "AOCO", {"", "", "", "Orsk. Notes.", false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fields_of(c.text, c.letters), c.fields) << c.text;
+}
+
+TEST(LabelledFields, TheTitleRunsOverAGapOfTwoTokensAndNoMore) {
+  EXPECT_EQ(fields_of("Orsk 1990 A - B C D", "ADTOTOO").title, "A - B");
+  EXPECT_EQ(fields_of("Orsk 1990 A , B", "ADTOT").title, "A , B");
+  EXPECT_EQ(fields_of("Orsk 1990 A x y z B", "ADTOOOT").title, "A");
+}
+
+TEST(Labeller, TheBuiltInModelIsValidAndKeepsTheLabelsOfALabelledReference) {
+  const LabellerModel model = built_in_labeller_model();
+  ASSERT_TRUE(model.valid());
+  ReferenceLabels labels;
+  labels.tokens.count = 7;
+  // A year-comma reference leaves the labels alone.
+  find_field_bounds("Velliner, A. 1990, Notes: J 4. ", InstructionSet::kPortable, model, labels);
+  EXPECT_EQ(labels.tokens.count, 7u);
+  // Any other is labelled, every token.
+  const std::string_view text = "Velliner, A. (1990). Notes on gravels. J Streams, 4, 1-10. ";
+  find_field_bounds(text, InstructionSet::kPortable, model, labels);
+  EXPECT_EQ(labels.tokens.count, 21u);
+  for (std::size_t i = 0; i < labels.tokens.count; ++i) {
+    EXPECT_LT(static_cast<std::size_t>(labels.labels[i]), kLabelCount);
+  }
+}
+
+}  // namespace
+}  // namespace quillon
