@@ -4,14 +4,16 @@
 // processors; checks that memory does not grow with the input and what a
 // real terminal costs, prints the figures and writes them as tables.
 //
-//   quillon_bench --build DIR --work DIR [--references N] [--repeat R]
-//                 [--results FILE]
+//   quillon_bench --build DIR --work DIR --source DIR [--references N]
+//                 [--repeat R] [--results FILE]
 //
 // DIR of --build holds the built programs (converter/, evaluator/, bench/);
 // --work is a scratch directory for the inputs and outputs (several hundred
-// MB). Each time is the best of R runs; under load, of 4R runs, and the
-// program left to the system is set against itself kept to one processor
-// by the medians.
+// MB); --source is the source tree, for the sample of references in many
+// citation styles (bench/data/styles-sample.txt) and the splitter's model.
+// Each time is the best of R runs; under load, of 4R runs, and the program
+// left to the system is set against itself kept to one processor by the
+// medians.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -52,6 +54,7 @@ using quillon::bench::StartedChild;
 struct Options {
   std::string build;
   std::string work;
+  std::string source;
   unsigned long references = 200000;
   int repeat = 5;
   std::string results;
@@ -154,6 +157,8 @@ Options parse_options(int argc, char** argv) {
       options.build = value;
     } else if (flag == "--work") {
       options.work = value;
+    } else if (flag == "--source") {
+      options.source = value;
     } else if (flag == "--references") {
       options.references = std::strtoul(value.c_str(), nullptr, 10);
     } else if (flag == "--repeat") {
@@ -164,14 +169,15 @@ Options parse_options(int argc, char** argv) {
       die("unknown option " + flag);
     }
   }
-  if (options.build.empty() || options.work.empty() || argc % 2 == 0) {
-    die("usage: quillon_bench --build DIR --work DIR [--references N] [--repeat R] [--results "
-        "FILE]");
+  if (options.build.empty() || options.work.empty() || options.source.empty() || argc % 2 == 0) {
+    die("usage: quillon_bench --build DIR --work DIR --source DIR [--references N] [--repeat R] "
+        "[--results FILE]");
   }
   ::mkdir(options.work.c_str(), 0777);
   // The runs start in the work directory: relative names would not hold there.
   options.build = absolute(options.build);
   options.work = absolute(options.work);
+  options.source = absolute(options.source);
   return options;
 }
 
@@ -344,13 +350,14 @@ void print_row(const Row& row, const Timings& timings, const char* state) {
   std::fflush(stdout);
 }
 
-Row time_converter(const Options& options, int layout) {
-  const std::string number = std::to_string(layout);
-  const std::string input = "refs" + number + ".txt";
-  const std::string database = "OUT" + number + ".DAT";
-  generate(options, layout, options.references, 0, input);
+// The converter on `input` of the work directory in `layout`, writing
+// `output` (whose database file is `database`), beside its floors, idle;
+// with `one_processor` also kept to that processor.
+Row time_converter_on(const Options& options, const std::string& input, const std::string& output,
+                      const std::string& database, int layout, const std::string& label,
+                      double goal, int one_processor = -1) {
   Row row;
-  row.command = converter_run(options, input, "out" + number + ".dat", layout);
+  row.command = converter_run(options, input, output, layout);
   row.before_run = [&options, database] { remove_outputs(options, {database, "temp1.dat"}); };
 
   row.before_run();
@@ -359,22 +366,30 @@ Row time_converter(const Options& options, int layout) {
     die("the converter's erase of temp1.dat was not seen: is it linked statically?");
   }
   row.program = "quillon255";
-  row.input = "layout " + number;
+  row.input = label;
   row.input_bytes = file_size(options.work + "/" + input);
   row.references = options.references;
   row.safe_outputs = calls.safe_outputs(1);
-  row.goal = 1.3;
+  row.goal = goal;
   row.floor_arguments = {"converter", input, std::to_string(calls.work_bytes),
                          output_size(options.work + "/" + database)};
-  against_floors(options, row, row.idle, options.repeat);
+  against_floors(options, row, row.idle, options.repeat, one_processor);
   unsigned long long records = count_line_ends(options.work + "/" + database);
   if (records != options.references) {
-    std::fprintf(stderr, "layout %d: %llu records for %lu references\n", layout, records,
+    std::fprintf(stderr, "%s: %llu records for %lu references\n", label.c_str(), records,
                  options.references);
     row.idle.run.ok = false;
   }
   print_row(row, row.idle, "idle");
   return row;
+}
+
+Row time_converter(const Options& options, int layout) {
+  const std::string number = std::to_string(layout);
+  const std::string input = "refs" + number + ".txt";
+  generate(options, layout, options.references, 0, input);
+  return time_converter_on(options, input, "out" + number + ".dat", "OUT" + number + ".DAT", layout,
+                           "layout " + number, 1.3);
 }
 
 Row time_evaluator(const Options& options, const std::string& database) {
@@ -466,6 +481,103 @@ void time_under_load(const Options& options, std::vector<Row>& rows) {
                    processors.front());
     print_row(row, row.loaded, "loaded");
   }
+}
+
+// ---- References in many citation styles
+
+// Only a reference in the year-comma form is split by rules; every other
+// goes through the field splitter's learned labeller, which costs
+// processor time that the rules did not. The sample holds references of
+// 100 styles (bench/make_styles_sample.py), rendered flush left.
+constexpr int kStylesLayout = 2;
+constexpr double kOneProcessorGoal = 200000;  // references a second
+constexpr unsigned long kShortReferences = 10;
+constexpr int kShortRuns = 30;
+constexpr double kShortRunGoal = 0.015;  // seconds, the median run
+constexpr long kStylesMemoryGoalKib = 32 * 1024;
+constexpr long long kModelGoalBytes = 16000000;
+const char* const kModelFile = "converter/labeller_model.bin";
+
+// The sample's references, a paragraph each, its lines as they stand.
+std::vector<std::string> read_styles_sample(const Options& options) {
+  const std::string path = options.source + "/bench/data/styles-sample.txt";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) die("cannot read " + path);
+  std::vector<std::string> references;
+  std::string paragraph;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) {
+      paragraph += line;
+      paragraph += '\n';
+    } else if (!paragraph.empty()) {
+      references.push_back(paragraph);
+      paragraph.clear();
+    }
+  }
+  if (!paragraph.empty()) references.push_back(paragraph);
+  if (references.empty()) die(path + " holds no reference");
+  return references;
+}
+
+// `count` references of the sample, from its start and over again, an
+// empty line between them.
+void write_styles_input(const Options& options, const std::vector<std::string>& sample,
+                        unsigned long count, const std::string& name) {
+  const std::string path = options.work + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) die("cannot create " + path);
+  std::string chunk;
+  bool ok = true;
+  for (unsigned long i = 0; i < count; ++i) {
+    if (i > 0) chunk += '\n';
+    chunk += sample[i % sample.size()];
+    if (chunk.size() >= (1u << 20)) {
+      ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+      chunk.clear();
+    }
+  }
+  ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), file) == chunk.size();
+  if (std::fclose(file) != 0 || !ok) die("cannot write " + path);
+}
+
+struct StylesFigures {
+  std::size_t sample_references = 0;
+  Timing short_run;            // ten references of the sample
+  long long model_bytes = -1;  // -1: no model file
+};
+
+// The converter on the sample repeated to the benchmark's count, beside its
+// floors, idle, also kept to one processor (by turns with the others);
+// then a file of ten of its references, started and ended again and again.
+Row time_styles(const Options& options, StylesFigures& figures) {
+  const std::vector<std::string> sample = read_styles_sample(options);
+  figures.sample_references = sample.size();
+  std::printf("%zu references in many citation styles, repeated to %lu\n", sample.size(),
+              options.references);
+  std::fflush(stdout);
+  write_styles_input(options, sample, options.references, "styles.txt");
+  // No goal against the floor: the labeller computes where the rules did not.
+  Row row = time_converter_on(options, "styles.txt", "styles.dat", "STYLES.DAT", kStylesLayout,
+                              "styles", 0, usable_processors().front());
+
+  write_styles_input(options, sample, kShortReferences, "styles10.txt");
+  const ChildCommand short_run =
+      converter_run(options, "styles10.txt", "styles10.dat", kStylesLayout);
+  figures.short_run = best_of(kShortRuns, short_run, [&options] {
+    remove_outputs(options, {"STYLES10.DAT", "temp1.dat"});
+  });
+  if (count_line_ends(options.work + "/STYLES10.DAT") != kShortReferences) {
+    std::fprintf(stderr, "ten references of the styles sample gave another number of records\n");
+    figures.short_run.ok = false;
+  }
+  std::printf("quillon255 %lu references: median %.1f ms, best %.1f ms of %d runs\n",
+              kShortReferences, figures.short_run.median_seconds() * 1e3,
+              figures.short_run.seconds * 1e3, kShortRuns);
+  figures.model_bytes = file_size(options.source + "/" + kModelFile);
+  std::fflush(stdout);
+  return row;
 }
 
 // ---- Runs at once
@@ -794,7 +906,8 @@ bool report_timing(std::ostringstream& table, const std::vector<Row>& rows, bool
     const Timing& run = timings.run;
     const Timing& floor = row.floor(timings);
     const double ratio = run.seconds / floor.seconds;
-    bool met = run.ok && floor.ok && ratio <= row.goal;
+    // A row without a goal (0) is still shown against its floor.
+    bool met = run.ok && floor.ok && (row.goal <= 0 || ratio <= row.goal);
     // The evaluator runs on one thread: it spends no processor waiting.
     const bool processor_share_met =
         row.program != "yardlo" || run.cpu_seconds <= kProcessorShareGoal * run.seconds;
@@ -804,10 +917,11 @@ bool report_timing(std::ostringstream& table, const std::vector<Row>& rows, bool
           << format("%.1f", static_cast<double>(row.input_bytes) / 1e6) << " | "
           << format("%.3f", run.seconds) << " | " << format("%.3f", run.cpu_seconds)
           << (processor_share_met ? "" : " (over 1.1x)") << " | " << format("%.3f", floor.seconds)
-          << " | " << format("%.2f", ratio) << " | " << format("%g", row.goal) << "x "
-          << (met ? "met" : "NOT met") << " | "
-          << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / run.seconds) << " | "
-          << format("%.0f", static_cast<double>(row.references) / run.seconds) << " | "
+          << " | " << format("%.2f", ratio) << " | "
+          << (row.goal > 0 ? format("%g", row.goal) + "x " + (met ? "met" : "NOT met")
+                           : std::string(met ? "none" : "none, a run failed"))
+          << " | " << format("%.0f", static_cast<double>(row.input_bytes) / 1e6 / run.seconds)
+          << " | " << format("%.0f", static_cast<double>(row.references) / run.seconds) << " | "
           << format("%.1f", static_cast<double>(run.peak_rss_kib) / 1024.0) << " | "
           << format("%.3f", timings.floor_passes.seconds) << " | "
           << format("%.3f", timings.floor_safe.seconds) << " | "
@@ -885,6 +999,72 @@ bool report_utf16(std::ostringstream& table, const std::vector<EncodingRow>& row
   return all_met;
 }
 
+// The figures and goals of the field splitter on the styles input.
+bool report_styles(std::ostringstream& table, const Options& options, const Row& row,
+                   const StylesFigures& figures) {
+  const double references = static_cast<double>(row.references);
+  table << "\nThe field splitter on references in many citation styles: the "
+        << figures.sample_references
+        << " references of `bench/data/styles-sample.txt` (100 styles, flush left), repeated to "
+        << row.references << " references, layout " << kStylesLayout
+        << " (the row \"styles\" above); kept to one processor as `taskset -c 0` does:\n\n"
+        << "| run | best (s) | median (s) | processor time, best run (s) | references/s, best | "
+           "references/s, median |\n"
+        << "|---|---:|---:|---:|---:|---:|\n";
+  auto figures_row = [&](const char* what, const Timing& timing) {
+    table << "| " << what << (timing.ok ? "" : " (a run failed)") << " | "
+          << format("%.3f", timing.seconds) << " | " << format("%.3f", timing.median_seconds())
+          << " | " << format("%.3f", timing.cpu_seconds) << " | "
+          << format("%.0f", references / timing.seconds) << " | "
+          << format("%.0f", references / timing.median_seconds()) << " |\n";
+  };
+  figures_row("idle, left to the system", row.idle.run);
+  figures_row("idle, kept to one processor", row.idle.run_on_one_processor);
+  figures_row("every processor busy, left to the system", row.loaded.run);
+  figures_row("every processor busy, kept to one processor", row.loaded.run_on_one_processor);
+
+  table << "\n| goal | figure | met |\n|---|---:|---|\n";
+  bool all_met = true;
+  auto goal = [&](const std::string& what, const std::string& figure, bool judged, bool met) {
+    all_met = all_met && (!judged || met);
+    table << "| " << what << " | " << figure << " | "
+          << (judged ? (met ? "met" : "NOT met") : "not judged") << " |\n";
+  };
+  const Timing& one = row.idle.run_on_one_processor;
+  const double on_one = references / one.seconds;
+  goal("references a second on one processor, idle (best of " + std::to_string(options.repeat) +
+           " runs): at least " + format("%.0f", kOneProcessorGoal),
+       format("%.0f", on_one), true, one.ok && on_one >= kOneProcessorGoal);
+  const Timing& short_run = figures.short_run;
+  goal("a run on " + std::to_string(kShortReferences) + " references of the sample, median of " +
+           std::to_string(kShortRuns) + " (best " + format("%.1f", short_run.seconds * 1e3) +
+           " ms): under " + format("%.0f", kShortRunGoal * 1e3) + " ms",
+       format("%.1f", short_run.median_seconds() * 1e3) + " ms", true,
+       short_run.ok && short_run.median_seconds() < kShortRunGoal);
+  const long peak = std::max(row.idle.run.peak_rss_kib, one.peak_rss_kib);
+  goal("peak resident memory of the idle runs on the styles input: under " +
+           std::to_string(kStylesMemoryGoalKib / 1024) + " MiB",
+       format("%.1f", static_cast<double>(peak) / 1024.0) + " MiB", true,
+       row.idle.run.ok && peak > 0 && peak < kStylesMemoryGoalKib);
+  goal(std::string("the model, `") + kModelFile + "`: at most " +
+           format("%.0f", static_cast<double>(kModelGoalBytes) / 1e6) + " MB",
+       figures.model_bytes < 0
+           ? std::string("no such file")
+           : format("%.2f", static_cast<double>(figures.model_bytes) / 1e6) + " MB",
+       figures.model_bytes >= 0, figures.model_bytes <= kModelGoalBytes);
+  const Timing& loaded_one = row.loaded.run_on_one_processor;
+  const double against_one = row.loaded.run.median_seconds() / loaded_one.median_seconds();
+  goal(
+      "every processor busy, the median run left to the system against the median run kept to "
+      "one processor (" +
+          format("%.3f", row.loaded.run.median_seconds()) + " s, " +
+          format("%.3f", loaded_one.median_seconds()) + " s): at most " +
+          format("%g", kLoadedGoal) + "x",
+      format("%.2f", against_one) + "x", true,
+      row.loaded.run.ok && loaded_one.ok && against_one <= kLoadedGoal);
+  return all_met;
+}
+
 bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
   double ratio = cost.terminal.seconds / cost.scripted.seconds;
   bool met = cost.scripted.ok && cost.terminal.ok && ratio <= 2.0;
@@ -902,7 +1082,8 @@ bool report_console_cost(std::ostringstream& table, const ConsoleCost& cost) {
 // is met.
 bool report(const Options& options, const std::vector<Row>& rows,
             const std::vector<ConcurrentRow>& at_once, const std::vector<EncodingRow>& utf16,
-            const std::vector<MemoryRow>& memory, const ConsoleCost& console) {
+            const std::vector<MemoryRow>& memory, const ConsoleCost& console,
+            const StylesFigures& styles) {
   std::ostringstream table;
   std::time_t now = std::time(nullptr);
   char date[32];
@@ -919,7 +1100,8 @@ bool report(const Options& options, const std::vector<Row>& rows,
          "nothing (`bench/io_floor.cpp`). It adds the directory lock, the sync and the rename "
          "of each output (\"safe outputs\") when the program makes them, as seen in an untimed "
          "run; else the ratio is taken against the passes only. Processor time is user and "
-         "system time of the best run.\n\n"
+         "system time of the best run. The row \"styles\" is the converter on references in "
+         "many citation styles, as many of them, in layout 2 (see below).\n\n"
       << "On an idle machine:\n\n";
   bool all_met = report_timing(table, rows, false);
   table << "\nWith every processor kept busy by a process of the benchmark (as many as there are "
@@ -931,6 +1113,9 @@ bool report(const Options& options, const std::vector<Row>& rows,
   all_met = report_utf16(table, utf16) && all_met;
   all_met = report_memory(table, memory) && all_met;
   all_met = report_console_cost(table, console) && all_met;
+  const auto styles_row =
+      std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.input == "styles"; });
+  all_met = report_styles(table, options, *styles_row, styles) && all_met;
   if (!all_met) {
     table
         << "\nWhere a goal is not met, the profile in `bench/README.md` shows where the time goes "
@@ -952,10 +1137,12 @@ bool report(const Options& options, const std::vector<Row>& rows,
 int main(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
   std::vector<Row> rows = time_layouts(options);
+  StylesFigures styles;
+  rows.push_back(time_styles(options, styles));
   time_under_load(options, rows);
   const std::vector<ConcurrentRow> at_once = time_at_once(options, rows);
   const std::vector<EncodingRow> utf16 = measure_utf16(options);
   const std::vector<MemoryRow> memory = measure_memory(options);
   const ConsoleCost console = measure_console_cost(options);
-  return report(options, rows, at_once, utf16, memory, console) ? 0 : 3;
+  return report(options, rows, at_once, utf16, memory, console, styles) ? 0 : 3;
 }
