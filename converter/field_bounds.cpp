@@ -195,7 +195,7 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
       !text.empty() && (is_digit(text[0]) || text[0] == '[') ? list_label_length(text) : 0;
   const std::size_t year = year_comma_year(text, label, instructions);
   if (year != kNone) return classic(text, label, year);
-  label_reference(text, model, labels);
+  label_reference(text, model, instructions, labels);
   bool found = false;
   const FieldBounds bounds = fields_from_labels(text, labels, found);
   // A text in which the model sees neither a date nor a title keeps the

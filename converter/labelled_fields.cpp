@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "console/utf8_text.h"
+#include "converter/word_lexicon.h"
+
 namespace quillon {
 
 namespace {
@@ -78,6 +81,15 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
   while (last > first && tokens[last - 1].kind == TokenKind::kMark &&
          !is_name(labels.labels[last - 1])) {
     --last;
+  }
+  // The full stop of an initial or an abbreviation (K., et al., eds.) is
+  // the name's, whichever part the labels gave it.
+  if (last > first && last < head && text[tokens[last].first] == '.' && tokens[last].size() == 1 &&
+      !tokens[last].blank_before && tokens[last - 1].kind == TokenKind::kWord) {
+    const std::string_view word = text.substr(tokens[last - 1].first, tokens[last - 1].size());
+    if (utf8_character_length(word) == word.size() || (word_classes(word) & kAbbreviation)) {
+      ++last;
+    }
   }
   if (first == head) {
     std::size_t name = first_with(labels, TokenLabel::kAuthor, head);

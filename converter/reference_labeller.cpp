@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "converter/token_features.h"
 
@@ -136,7 +139,96 @@ LabellerModel built_in_labeller_model() {
   return model;
 }
 
-void label_reference(std::string_view text, const LabellerModel& model, ReferenceLabels& out) {
+namespace {
+
+// The best labels' search (Viterbi) over tokens [0, n): `score` ends as
+// the scores of the best labellings that end in each label, `from[i]` says
+// which label each came from at token i.
+using Steps = std::array<std::array<std::uint8_t, kLabelLanes>, kMaxTokens>;
+using Scores = std::array<std::int32_t, kLabelLanes>;
+
+void search(const FeatureContext& context, const LabellerModel& model, std::size_t n, Steps& from,
+            Scores& score) {
+  TokenFeatureRow row;
+  const unsigned shift = 32 - model.hash_bits;
+  for (std::size_t i = 0; i < n; ++i) {
+    context.features(i, row);
+    alignas(16) Scores emission;
+    add_weights(model, row, shift, emission.data());
+    if (i == 0) {
+      for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emission[to];
+      continue;
+    }
+    best_step(model, score.data(), emission.data(), from[i].data());
+  }
+}
+
+#if defined(__x86_64__)
+// The same 32 bytes at a time: the weights' row in one load, the scores
+// of all labels in two.
+__attribute__((target("avx2"))) void search_avx2(const FeatureContext& context,
+                                                 const LabellerModel& model, std::size_t n,
+                                                 Steps& from, Scores& score) {
+  TokenFeatureRow row;
+  const unsigned shift = 32 - model.hash_bits;
+  __m256i low{}, high{};
+  for (std::size_t i = 0; i < n; ++i) {
+    context.features(i, row);
+    __m256i sum = _mm256_setzero_si256();
+    for (std::uint32_t hash : row) {
+      sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                      model.weights + std::size_t{hash >> shift} * kLabelLanes)));
+    }
+    const __m256i e_low = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sum));
+    const __m256i e_high = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sum, 1));
+    if (i == 0) {
+      low = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start)),
+                             e_low);
+      high = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start + 8)),
+                              e_high);
+      continue;
+    }
+    alignas(32) std::int32_t before_scores[kLabelLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores), low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores + 8), high);
+    __m256i best_low = _mm256_set1_epi32(INT_MIN / 2), best_high = best_low;
+    __m256i came_low = _mm256_setzero_si256(), came_high = came_low;
+    for (std::size_t before = 0; before < kLabelCount; ++before) {
+      const __m256i base = _mm256_set1_epi32(before_scores[before]);
+      const __m256i label = _mm256_set1_epi32(static_cast<int>(before));
+      const auto* transition =
+          reinterpret_cast<const __m256i*>(model.transition + before * kLabelLanes);
+      const __m256i s_low = _mm256_add_epi32(base, _mm256_loadu_si256(transition));
+      const __m256i s_high = _mm256_add_epi32(base, _mm256_loadu_si256(transition + 1));
+      const __m256i better_low = _mm256_cmpgt_epi32(s_low, best_low);
+      const __m256i better_high = _mm256_cmpgt_epi32(s_high, best_high);
+      best_low = _mm256_max_epi32(best_low, s_low);
+      best_high = _mm256_max_epi32(best_high, s_high);
+      came_low = _mm256_blendv_epi8(came_low, label, better_low);
+      came_high = _mm256_blendv_epi8(came_high, label, better_high);
+    }
+    low = _mm256_add_epi32(best_low, e_low);
+    high = _mm256_add_epi32(best_high, e_high);
+    // The sixteen labels as bytes.
+    const __m256i packed = _mm256_packs_epi32(came_low, came_high);
+    const __m128i bytes =
+        _mm_packus_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+    // packs works within each 128-bit half: lanes 0-3, 8-11, 4-7, 12-15.
+    alignas(16) std::uint8_t order[kLabelLanes];
+    _mm_store_si128(reinterpret_cast<__m128i*>(order), bytes);
+    static constexpr std::uint8_t kLane[kLabelLanes] = {0, 1, 2, 3, 8,  9,  10, 11,
+                                                        4, 5, 6, 7, 12, 13, 14, 15};
+    for (std::size_t k = 0; k < kLabelLanes; ++k) from[i][kLane[k]] = order[k];
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(score.data()), low);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(score.data() + 8), high);
+}
+#endif
+
+}  // namespace
+
+void label_reference(std::string_view text, const LabellerModel& model, InstructionSet instructions,
+                     ReferenceLabels& out) {
   tokenize(text, out.tokens);
   const std::size_t n = out.tokens.count;
   if (n == 0 || !model.valid()) {
@@ -145,22 +237,18 @@ void label_reference(std::string_view text, const LabellerModel& model, Referenc
   }
   FeatureContext context;
   context.prepare(text, out.tokens);
-  // Viterbi: for each token the best score of a labelling that ends in each
-  // label, and which label came before it there.
-  std::array<std::array<std::uint8_t, kLabelLanes>, kMaxTokens> from;
-  alignas(16) std::array<std::int32_t, kLabelLanes> score;
-  TokenFeatureRow row;
-  const unsigned shift = 32 - model.hash_bits;
-  for (std::size_t i = 0; i < n; ++i) {
-    context.features(i, row);
-    alignas(16) std::array<std::int32_t, kLabelLanes> emission;
-    add_weights(model, row, shift, emission.data());
-    if (i == 0) {
-      for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emission[to];
-      continue;
-    }
-    best_step(model, score.data(), emission.data(), from[i].data());
+  Steps from;
+  alignas(32) Scores score;
+#if defined(__x86_64__)
+  if (instructions == InstructionSet::kAvx2) {
+    search_avx2(context, model, n, from, score);
+  } else {
+    search(context, model, n, from, score);
   }
+#else
+  (void)instructions;
+  search(context, model, n, from, score);
+#endif
   std::size_t label = 0;
   std::int32_t best = INT_MIN;
   for (std::size_t to = 0; to < kLabelCount; ++to) {

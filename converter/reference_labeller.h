@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "console/instruction_set.h"
 #include "converter/reference_tokens.h"
 
 namespace quillon {
@@ -65,7 +66,9 @@ struct ReferenceLabels {
   std::array<TokenLabel, kMaxTokens> labels;
 };
 
-// Tokenizes `text` and labels every token, into `out`.
-void label_reference(std::string_view text, const LabellerModel& model, ReferenceLabels& out);
+// Tokenizes `text` and labels every token, into `out`, with the vector
+// instructions `instructions` (each set gives the same labels).
+void label_reference(std::string_view text, const LabellerModel& model, InstructionSet instructions,
+                     ReferenceLabels& out);
 
 }  // namespace quillon

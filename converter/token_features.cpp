@@ -75,8 +75,11 @@ bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
 std::size_t mark_index(std::string_view mark) {
-  for (std::size_t i = 0; i < kMarkCount; ++i) {
-    if (kMarks[i] == mark) return i;
+  // Most marks are one ASCII byte: looked for among the first 23 only.
+  const std::size_t first = mark.size() == 1 ? 0 : 23;
+  const std::size_t last = mark.size() == 1 ? 23 : kMarkCount;
+  for (std::size_t i = first; i < last; ++i) {
+    if (kMarks[i].size() == mark.size() && kMarks[i][0] == mark[0] && kMarks[i] == mark) return i;
   }
   return mark.size() == 1 ? kMarkCount : kMarkCount + 1;
 }

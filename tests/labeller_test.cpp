@@ -4,6 +4,8 @@
 // (citation_style_lists).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "converter/reference_labeller.h"
 #include "converter/reference_tokens.h"
 #include "converter/word_lexicon.h"
+#include "tests/support/record_checks.h"
 
 namespace quillon {
 namespace {
@@ -147,6 +150,11 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
        {"Orsk, K.", "n.d.", "Water", "Notes.", true}},
       // No title: CITATION behind the date's bracket.
       {"Orsk, K. (1990). Notes 4.", "AAAAODOOCVO", {"Orsk, K.", "1990", "", "Notes 4.", true}},
+      // An initial's full stop is the name's even when labelled a mark of
+      // its own; a full stop behind a longer word is not.
+      {"Orsk, K. (1990). Water.", "AAAOODOOTO", {"Orsk, K.", "1990", "Water", "", true}},
+      {"Orsk et al. (1990). Water.", "AAAOODOOTO", {"Orsk et al.", "1990", "Water", "", true}},
+      {"Orsk KM. Water. 1990.", "AAOTODO", {"Orsk KM", "1990", "Water", "1990.", true}},
       // A word between the date and the title is the title's: no word is
       // lost.
       {"Orsk (1990) see Water. Notes.", "AODOOTOCO", {"Orsk", "1990", "see Water", "Notes.", true}},
@@ -181,6 +189,35 @@ TEST(Labeller, TheBuiltInModelIsValidAndKeepsTheLabelsOfALabelledReference) {
   for (std::size_t i = 0; i < labels.tokens.count; ++i) {
     EXPECT_LT(static_cast<std::size_t>(labels.labels[i]), kLabelCount);
   }
+}
+
+// Every instruction set gives the same labels, on references of every
+// style the committed lists hold.
+TEST(Labeller, EveryInstructionSetGivesTheSameLabels) {
+  const LabellerModel model = built_in_labeller_model();
+  ASSERT_TRUE(model.valid());
+  std::size_t references = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLON_SOURCE_DIR) +
+                                                               "/tests/data/styles")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty()) continue;
+      ++references;
+      ReferenceLabels first;
+      label_reference(line, model, InstructionSet::kPortable, first);
+      for (InstructionSet set : available_instruction_sets()) {
+        ReferenceLabels other;
+        label_reference(line, model, set, other);
+        ASSERT_EQ(other.tokens.count, first.tokens.count) << line;
+        for (std::size_t i = 0; i < first.tokens.count; ++i) {
+          ASSERT_EQ(other.labels[i], first.labels[i]) << static_cast<int>(set) << " " << line;
+        }
+      }
+    }
+  }
+  EXPECT_GT(references, 300u);
 }
 
 }  // namespace

@@ -358,7 +358,7 @@ void report(const std::vector<Reference>& references, const LabellerModel& model
   auto labels = std::make_unique<ReferenceLabels>();
   std::map<std::string, std::array<std::size_t, 4>> by_family;  // tokens, right, refs, all right
   for (const Reference& reference : references) {
-    label_reference(reference.text, model, *labels);
+    label_reference(reference.text, model, fastest_instruction_set(), *labels);
     auto& counts = by_family[reference.family];
     bool all = true;
     for (std::size_t i = 0; i < labels->tokens.count; ++i) {
