@@ -1,10 +1,14 @@
 #include "console/failure_message.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "console/interrupt_cleanup.h"
+#include "console/standard_streams.h"
 
 namespace quillon {
 
@@ -86,7 +90,25 @@ void write_to_standard_error(std::string_view program, std::string_view text) {
   write_error_line(line);
 }
 
+namespace {
+
+// A reader that went away (`| head`) ends the run as it ends cat or sort:
+// by SIGPIPE, without a word, exit status 141 in a shell.
+void end_if_standard_output_broke(const RunError& error) {
+  if (error.system_error != EPIPE || error.name != kStandardOutputName) return;
+  remove_interrupted_file();
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+  ::raise(SIGPIPE);
+}
+
+}  // namespace
+
 int report_failure(std::string_view program, const RunError& error) {
+  end_if_standard_output_broke(error);
   write_error_line(failure_message(program, error));
   return error.code;
 }

@@ -16,7 +16,8 @@ std::string reason_in_words(int system_error, Operation operation);
 std::string failure_message(std::string_view program, const RunError& error);
 
 // Writes the message and a line end on standard error; returns the error's
-// number, the exit status.
+// number, the exit status. A broken standard output instead ends the
+// process by SIGPIPE, silently.
 int report_failure(std::string_view program, const RunError& error);
 
 // Writes `text` and a line end on standard error, where nothing can report

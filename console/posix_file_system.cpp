@@ -1,6 +1,7 @@
 #include "console/posix_file_system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +44,11 @@ class PosixFile : public RawFile {
     for (;;) {
       ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (int error = wait_until_ready(POLLIN)) return -error;
+      } else if (errno != EINTR) {
+        return -errno;
+      }
     }
   }
 
@@ -51,7 +56,11 @@ class PosixFile : public RawFile {
     for (;;) {
       ssize_t put = ::write(fd_, data, size);
       if (put >= 0) return static_cast<long>(put);
-      if (errno != EINTR) return -errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (int error = wait_until_ready(POLLOUT)) return -error;
+      } else if (errno != EINTR) {
+        return -errno;
+      }
     }
   }
 
@@ -90,6 +99,16 @@ class PosixFile : public RawFile {
   }
 
  private:
+  // A standard stream inherited non-blocking (its open file is shared with
+  // other processes, so the flag stays) is waited on, as a blocking one is.
+  int wait_until_ready(short events) {
+    pollfd ready{fd_, events, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
   int fd_;
 };
 

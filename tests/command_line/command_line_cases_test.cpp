@@ -4,6 +4,7 @@
 // to standard error and all that goes to standard output (the data and
 // nothing else), and the files afterwards; no other file appears.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@ struct Case {
   Output output = Output::kPipe;
   std::vector<std::string> environment{};
   int status = 0;
+  int signal = 0;  // the signal that ends the run instead of an exit status
   std::string errors{};
   std::string printed{};
   // What names hold afterwards; kMissing for nothing.
@@ -43,7 +45,7 @@ void run_case(const Case& c) {
   std::set<std::string> expected_names = names_in(directory.path());
   ProcessResult run =
       run_program(c.program, c.args, directory.path(), c.input, c.output, c.environment);
-  EXPECT_EQ(run.end, ProcessEnd::exited(c.status));
+  EXPECT_EQ(run.end, c.signal != 0 ? ProcessEnd::killed(c.signal) : ProcessEnd::exited(c.status));
   EXPECT_EQ(run.errors, c.errors);
   EXPECT_EQ(run.output, c.output == Output::kPipe ? c.printed : "");
   for (const auto& [name, bytes] : c.files) {
@@ -271,8 +273,7 @@ TEST(ConverterCases, FailedFiles) {
        .program = kConverter,
        .args = {"refs.txt", "-"},
        .output = Output::kBrokenPipe,
-       .status = 101,
-       .errors = "quillon255: standard output: broken pipe\n"},
+       .signal = SIGPIPE},
       {.title = "no directory for the work file",
        .program = kConverter,
        .args = {"refs.txt", "earlier.dat"},
@@ -613,8 +614,7 @@ TEST(EvaluatorCases, FailedFiles) {
        .program = kEvaluator,
        .args = {"records.dat"},
        .output = Output::kBrokenPipe,
-       .status = 101,
-       .errors = "yardlo: standard output: broken pipe\n"},
+       .signal = SIGPIPE},
       {.title = "the report is the input",
        .program = kEvaluator,
        .args = {"-r", "records.dat", "records.dat"},
