@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/failure_message.h"
+
 namespace quillon {
 
 void report_run_error(Console& console, const RunError& error) {
@@ -17,6 +19,9 @@ void report_run_error(Console& console, const RunError& error) {
     console.flush();
   } catch (const RunError&) {
     std::fprintf(stderr, "Runtime error %s at %s.\n", code, error.place.c_str());
+  }
+  if (!console.words_program().empty()) {
+    write_error_line(failure_message(console.words_program(), error));
   }
 }
 
