@@ -79,4 +79,9 @@ void fail(int system_error, Operation operation, const std::string& name) {
                  operation, name};
 }
 
+void fail_because(int code, Operation operation, const std::string& name,
+                  const std::string& reason) {
+  throw RunError{code, verb(operation) + name, 0, operation, name, reason};
+}
+
 }  // namespace quillon

@@ -19,6 +19,8 @@ struct RunError {
   int system_error = 0;
   Operation operation = Operation::kOpen;
   std::string name;
+  // The reason in words where no system error names it (system_error 0).
+  std::string reason = {};
 };
 
 // Ends the run at once with this exit status (Ctrl-Break, refused names).
@@ -33,5 +35,10 @@ int run_error_code(int system_error, Operation operation);
 
 // Throws RunError for a failed operation on the named file.
 [[noreturn]] void fail(int system_error, Operation operation, const std::string& name);
+
+// Throws RunError with run-time error `code` for what the program itself
+// found wrong with the named file, told in words as `reason`.
+[[noreturn]] void fail_because(int code, Operation operation, const std::string& name,
+                               const std::string& reason);
 
 }  // namespace quillon
