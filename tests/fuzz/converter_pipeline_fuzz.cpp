@@ -299,14 +299,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The styles drop punctuation, brackets and a list label, never a
     // letter or digit; a year behind the title also stays in CITATION.
+    // Field by field: bytes of a broken character at the edges of two
+    // fields must not meet and make a quotation mark of their own.
     const std::string_view buffered =
         loaded[i].substr(0, whole_character_cut(loaded[i], kReferenceLength));
     if (find_field_bounds(buffered, InstructionSet::kPortable).end == TitleEnd::kSentence) {
       const std::string words = word_characters(buffered.substr(list_label_length(buffered)));
-      const std::string all =
-          word_characters(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
-      const std::string without_year =
-          word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
+      std::vector<std::string> kept;
+      for (const std::string& field : fields) kept.push_back(word_characters(field));
+      const std::string all = kept[0] + kept[1] + kept[2] + kept[3] + kept[4];
+      const std::string without_year = kept[0] + kept[2] + kept[3] + kept[4];
       FUZZ_CHECK(all == words || without_year == words);
     }
     const auto number = static_cast<std::int64_t>(i + 1);
