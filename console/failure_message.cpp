@@ -64,15 +64,58 @@ std::string reason_in_words(int system_error, Operation operation) {
 std::string failure_message(std::string_view program, const RunError& error) {
   std::string message(program);
   message += ": ";
-  message += error.name.empty() ? error.place : error.name;
+  message += with_controls_escaped(error.name.empty() ? error.place : error.name);
   message += ": ";
   message +=
       error.reason.empty() ? reason_in_words(error.system_error, error.operation) : error.reason;
   return message;
 }
 
+std::string with_controls_escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      escaped += c;
+      continue;
+    }
+    escaped += '\\';
+    switch (c) {
+      case '\a':
+        escaped += 'a';
+        break;
+      case '\b':
+        escaped += 'b';
+        break;
+      case '\t':
+        escaped += 't';
+        break;
+      case '\n':
+        escaped += 'n';
+        break;
+      case '\v':
+        escaped += 'v';
+        break;
+      case '\f':
+        escaped += 'f';
+        break;
+      case '\r':
+        escaped += 'r';
+        break;
+      default:
+        escaped += 'x';
+        escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 0xf];
+        break;
+    }
+  }
+  return escaped;
+}
+
 void write_error_line(std::string_view text) {
-  std::string line(text);
+  std::string line = with_controls_escaped(text);
   line += '\n';
   std::string_view rest = line;
   while (!rest.empty()) {

@@ -18,7 +18,8 @@ void report_run_error(Console& console, const RunError& error) {
     console.line_end();
     console.flush();
   } catch (const RunError&) {
-    std::fprintf(stderr, "Runtime error %s at %s.\n", code, error.place.c_str());
+    std::fprintf(stderr, "Runtime error %s at %s.\n", code,
+                 with_controls_escaped(error.place).c_str());
   }
   if (!console.words_program().empty()) {
     write_error_line(failure_message(console.words_program(), error));

@@ -54,5 +54,22 @@ TEST(FailureMessage, ReasonsAndNumbers) {
   }
 }
 
+TEST(FailureMessage, ControlCharactersAreEscaped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"no\nsuch", "no\\nsuch"},
+      {"a\tb\rc\ad\be\vf\fg", "a\\tb\\rc\\ad\\be\\vf\\fg"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7f", "del\\x7f"},
+      // Everything else stays as it is: blanks, a backslash, UTF-8.
+      {"M\xC3\xBCller \\ refs.txt", "M\xC3\xBCller \\ refs.txt"},
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(with_controls_escaped(name), shown);
+    RunError error = caught(ENOENT, Operation::kOpen, name);
+    EXPECT_EQ(failure_message("yardlo", error), "yardlo: " + shown + ": no such file");
+  }
+}
+
 }  // namespace
 }  // namespace quillon
