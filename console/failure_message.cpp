@@ -66,8 +66,15 @@ std::string failure_message(std::string_view program, const RunError& error) {
   message += ": ";
   message += with_controls_escaped(error.name.empty() ? error.place : error.name);
   message += ": ";
+  // Where the failure is not the file's reading or writing, what failed.
+  if (error.operation == Operation::kCloseInput) message += "closing it after reading: ";
+  if (error.operation == Operation::kSyncDirectory) message += "syncing its directory: ";
   message +=
       error.reason.empty() ? reason_in_words(error.system_error, error.operation) : error.reason;
+  if (!error.outcome.empty()) {
+    message += "; ";
+    message += with_controls_escaped(error.outcome);
+  }
   return message;
 }
 

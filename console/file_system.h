@@ -86,9 +86,12 @@ class FileSystem {
   virtual int create(const std::string& name, const NewFile& how,
                      std::unique_ptr<RawFile>& file) = 0;
   virtual int erase(const std::string& name) = 0;
-  // Gives `from` the name `to`, replacing what `to` named, and makes the
-  // change last.
+  // Gives `from` the name `to`, replacing what `to` named.
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Makes a rename onto `name` last across a crash: syncs the directory
+  // that holds it. 0 also where the directory cannot be opened to be
+  // synced (it may be written but not read).
+  virtual int sync_directory(const std::string& name) = 0;
   // Never follows a link; a missing name is not an error.
   virtual int look_up(const std::string& name, FileFacts& facts) = 0;
   // The name that `name` finally leads to, its links followed (a dangling

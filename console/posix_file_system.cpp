@@ -151,7 +151,7 @@ void split(const std::string& name, std::string& directory, std::string& last) {
 }
 
 // Makes a rename in `directory` last across a crash.
-int sync_directory(const std::string& directory) {
+int sync_directory_named(const std::string& directory) {
   int fd = open_descriptor(directory, O_RDONLY | O_DIRECTORY, 0);
   // A directory that may be written but not read cannot be opened to be
   // synced; the rename stands all the same.
@@ -239,9 +239,13 @@ int PosixFileSystem::erase(const std::string& name) {
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   forget_temporary(from);
+  return 0;
+}
+
+int PosixFileSystem::sync_directory(const std::string& name) {
   std::string directory, last;
-  split(to, directory, last);
-  return sync_directory(directory);
+  split(name, directory, last);
+  return sync_directory_named(directory);
 }
 
 int PosixFileSystem::look_up(const std::string& name, FileFacts& facts) {

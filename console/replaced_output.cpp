@@ -94,6 +94,12 @@ void ReplacedOutput::commit() {
   if (temporary_.empty()) return;
   if (int error = files_->rename(temporary_, target_)) fail(error, Operation::kClose, name_);
   temporary_.clear();
+  if (int error = files_->sync_directory(target_)) {
+    RunError failure{run_error_code(error, Operation::kSyncDirectory),
+                     "syncing the directory of " + name_, error, Operation::kSyncDirectory, name_};
+    failure.outcome = complete_and_in_place(name_) + " but may not survive a power cut";
+    throw failure;
+  }
 }
 
 void ReplacedOutput::abandon() {

@@ -133,8 +133,10 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     }
     confirm_read_back(*state.work_check, state.work_name);
     state.database.commit();
-    state.references.close();
-    state.intermediate_in.close();
+    after_output_in_place(complete_and_in_place(output_display_name(command.output)), [&] {
+      state.references.close();
+      state.intermediate_in.close();
+    });
     progress.erase();
     if (!command.quiet) warn(program, command, field_limit, state);
     return 0;

@@ -221,9 +221,10 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   confirm_read_back(*state.work_check, kIntermediateName);
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();
-  if (state.count > 0) show_final_screen(console, state, field_limit);
-
-  clean_up(files, state);
+  after_output_in_place(complete_and_in_place(state.output_name), [&] {
+    if (state.count > 0) show_final_screen(console, state, field_limit);
+    clean_up(files, state);
+  });
   console.clear_screen();
   return 0;
 }

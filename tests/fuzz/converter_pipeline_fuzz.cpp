@@ -73,6 +73,7 @@ class KeepingFileSystem : public FileSystem {
   int rename(const std::string& from, const std::string& to) override {
     return files_.rename(from, to);
   }
+  int sync_directory(const std::string& name) override { return files_.sync_directory(name); }
   int look_up(const std::string& name, FileFacts& facts) override {
     return files_.look_up(name, facts);
   }

@@ -92,6 +92,8 @@ const char* operation_name(FileOperation operation) {
       return "erase";
     case FileOperation::kRename:
       return "rename";
+    case FileOperation::kSyncDirectory:
+      return "sync directory";
     case FileOperation::kLookUp:
       return "look up";
     case FileOperation::kResolve:
@@ -176,6 +178,11 @@ int FaultInjectingFileSystem::erase(const std::string& name) {
 int FaultInjectingFileSystem::rename(const std::string& from, const std::string& to) {
   if (int error = state_->begin(FileOperation::kRename, to)) return error;
   return state_->inner.rename(from, to);
+}
+
+int FaultInjectingFileSystem::sync_directory(const std::string& name) {
+  if (int error = state_->begin(FileOperation::kSyncDirectory, name)) return error;
+  return state_->inner.sync_directory(name);
 }
 
 int FaultInjectingFileSystem::look_up(const std::string& name, FileFacts& facts) {

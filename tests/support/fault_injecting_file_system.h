@@ -28,6 +28,7 @@ enum class FileOperation {
   kClose,
   kErase,
   kRename,
+  kSyncDirectory,
   kLookUp,
   kResolve,
   kLock
@@ -70,6 +71,7 @@ class FaultInjectingFileSystem : public FileSystem {
   int create(const std::string& name, const NewFile& how, std::unique_ptr<RawFile>& file) override;
   int erase(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
+  int sync_directory(const std::string& name) override;
   int look_up(const std::string& name, FileFacts& facts) override;
   int resolve(const std::string& name, std::string& target) override;
   int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) override;
