@@ -114,6 +114,15 @@ class ProtectedLinks : public ::testing::Test {
     }
     ASSERT_TRUE(scene_.ready());
   }
+  // Plants st/OUT.CSV -> `target` afresh (nothing at the target but the
+  // secret file) and makes the run.
+  ProcessResult run_through_link(const Case& run, const char* target, bool by_other_user) {
+    ::unlink(scene_.path("st/OUT.CSV").c_str());
+    ::unlink(scene_.path("secret/new").c_str());
+    std::ofstream(scene_.path("secret/file"), std::ios::binary) << kSecret;
+    EXPECT_TRUE(scene_.plant_link("OUT.CSV", target, by_other_user));
+    return run_program(run.program, run.args, scene_.directory(), run.keys);
+  }
   ProtectedSymlinks sysctl_;
   Scene scene_;
 };
@@ -128,23 +137,20 @@ TEST_F(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotWrittenThrough) {
   for (const char* target : {"../secret/file", "../secret/new"}) {
     for (const Case& run : cases()) {
       SCOPED_TRACE(std::string(run.what) + ", link to " + target);
-      ::unlink(scene_.path("st/OUT.CSV").c_str());
-      ::unlink(scene_.path("secret/new").c_str());
-      ASSERT_TRUE(scene_.plant_link("OUT.CSV", target, true));
-      ProcessResult result = run_program(run.program, run.args, scene_.directory(), run.keys);
+      ProcessResult result = run_through_link(run, target, true);
       EXPECT_EQ(result.end, ProcessEnd::exited(5)) << result.errors;
       EXPECT_EQ(file_or(scene_.path("secret/file")), kSecret);
       EXPECT_EQ(file_or(scene_.path("secret/new")), "<missing>");
       // The link stays as it was, and no temporary is left beside it.
       EXPECT_EQ(names_in(scene_.path("st")), (std::set<std::string>{"OUT.CSV", "PROBE"}));
       EXPECT_EQ(names_in(scene_.path("secret")), (std::set<std::string>{"file"}));
-      const std::string reason = program_name(run.program) + ": st/OUT.CSV: permission denied\n";
+      // The kernel's reason; the dialogue's keys come from a script, so
+      // it says it in words too.
+      EXPECT_EQ(result.errors, program_name(run.program) + ": st/OUT.CSV: permission denied\n");
       if (run.dialogue) {
         EXPECT_NE(result.output.find("Runtime error 005 at creating st/OUT.CSV."),
                   std::string::npos)
             << result.output;
-      } else {
-        EXPECT_EQ(result.errors, reason);
       }
     }
   }
@@ -167,10 +173,7 @@ TEST_F(ProtectedLinks, TheUsersOwnLinkThereIsWrittenThrough) {
   for (const char* target : {"../secret/file", "../secret/new"}) {
     for (const Case& run : cases()) {
       SCOPED_TRACE(std::string(run.what) + ", link to " + target);
-      ::unlink(scene_.path("st/OUT.CSV").c_str());
-      ::unlink(scene_.path("secret/new").c_str());
-      ASSERT_TRUE(scene_.plant_link("OUT.CSV", target, false));
-      ProcessResult result = run_program(run.program, run.args, scene_.directory(), run.keys);
+      ProcessResult result = run_through_link(run, target, false);
       EXPECT_EQ(result.end, ProcessEnd::exited(0)) << result.errors;
       const std::string written = file_or(scene_.path(std::string("secret/") + (target + 10)));
       if (run.program == std::string(QUILLON_EVALUATOR)) {
@@ -181,7 +184,6 @@ TEST_F(ProtectedLinks, TheUsersOwnLinkThereIsWrittenThrough) {
       struct stat info;
       EXPECT_EQ(::lstat(scene_.path("st/OUT.CSV").c_str(), &info), 0);
       EXPECT_TRUE(S_ISLNK(info.st_mode));
-      std::ofstream(scene_.path("secret/file"), std::ios::binary) << kSecret;
     }
   }
 }
