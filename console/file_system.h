@@ -95,11 +95,13 @@ class FileSystem {
   // Never follows a link; a missing name is not an error.
   virtual int look_up(const std::string& name, FileFacts& facts) = 0;
   // The name that `name` finally leads to, its links followed (a dangling
-  // one to the name it points at); `name` itself when it is no link. Fails
-  // as an ordinary open would where the system refuses to follow the links
-  // for this user (EACCES for another user's link in a sticky
-  // world-writable directory), so that nothing is written through them.
+  // one to the name it points at); `name` itself when it is no link.
   virtual int resolve(const std::string& name, std::string& target) = 0;
+  // 0 when an ordinary open of `name` may follow its links for this user
+  // (or it is no link); else the errno that open gives: EACCES for another
+  // user's link in a sticky world-writable directory under the system's
+  // protection of links. Nothing is written through a link it refuses.
+  virtual int may_follow(const std::string& name) = 0;
   // Whether the two names denote the same file: the same file where both
   // exist (a link is a file of its own here), else the same name in the
   // same directory.

@@ -280,14 +280,6 @@ int PosixFileSystem::resolve(const std::string& name, std::string& target) {
     }
     if (!S_ISLNK(info.st_mode)) break;
     if (links == kMostLinks) return ELOOP;
-    if (links == 0) {
-      // Whether this user may follow the links at all is the kernel's to
-      // say (fs.protected_symlinks refuses another user's link in a sticky
-      // world-writable directory): asked by following them once, as an
-      // ordinary open would. A missing end is a dangling link, no refusal.
-      struct stat followed;
-      if (::stat(current.c_str(), &followed) != 0 && errno != ENOENT) return errno;
-    }
     // The size lstat gives may be 0 (as in /proc); grow until it fits.
     std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 64) + 1, '\0');
     for (;;) {
@@ -309,6 +301,17 @@ int PosixFileSystem::resolve(const std::string& name, std::string& target) {
     }
   }
   target = std::move(current);
+  return 0;
+}
+
+int PosixFileSystem::may_follow(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+  // Whether this user may follow the links is the kernel's to say
+  // (fs.protected_symlinks refuses another user's link in a sticky
+  // world-writable directory): asked by following them once, as an ordinary
+  // open would. A missing end is a dangling link, no refusal.
+  if (::stat(name.c_str(), &info) != 0 && errno != ENOENT) return errno;
   return 0;
 }
 

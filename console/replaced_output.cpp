@@ -48,7 +48,11 @@ void ReplacedOutput::create(FileSystem& files, const std::string& name, Links li
   files_ = &files;
   name_ = name;
   target_ = name;
-  int error = links == Links::kFollow ? files.resolve(name, target_) : 0;
+  int error = 0;
+  if (links == Links::kFollow) {
+    error = files.may_follow(name);
+    if (error == 0) error = files.resolve(name, target_);
+  }
   FileFacts facts;
   if (error == 0) error = files.look_up(target_, facts);
   if (error == 0 && facts.kind == FileKind::kDirectory) error = EISDIR;

@@ -82,6 +82,8 @@ Fault fault_for(FileOperation operation) {
       return {EACCES, 5, "creating"};
     case FileOperation::kResolve:
       return {ELOOP, 3, "creating"};  // path not found
+    case FileOperation::kMayFollow:
+      return {EACCES, 5, "creating"};  // a link the system refuses to follow
     case FileOperation::kLock:
       return {ENOLCK, 5, "locking"};
   }
@@ -293,16 +295,27 @@ TEST(FaultInjection, CountsEveryKindOfOperation) {
       seen.push_back(std::string(operation_name(event.operation)) + " " + name);
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"resolve OUT.DAT",          "resolve refs.txt",
-                                            "lock temp1.dat",           "open refs.txt",
-                                            "look up temp1.dat",        "erase temp1.dat",
-                                            "create temp1.dat",         "resolve OUT.DAT",
-                                            "look up OUT.DAT",          "create .OUT.DAT.partial-*",
-                                            "identify temp1.dat",       "look up temp1.dat",
-                                            "rewind temp1.dat",         "sync .OUT.DAT.partial-*",
-                                            "close .OUT.DAT.partial-*", "rename OUT.DAT",
-                                            "sync directory OUT.DAT",   "close refs.txt",
-                                            "close temp1.dat",          "erase temp1.dat"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"resolve OUT.DAT",
+                                            "resolve refs.txt",
+                                            "lock temp1.dat",
+                                            "open refs.txt",
+                                            "look up temp1.dat",
+                                            "erase temp1.dat",
+                                            "create temp1.dat",
+                                            "may follow OUT.DAT",
+                                            "resolve OUT.DAT",
+                                            "look up OUT.DAT",
+                                            "create .OUT.DAT.partial-*",
+                                            "identify temp1.dat",
+                                            "look up temp1.dat",
+                                            "rewind temp1.dat",
+                                            "sync .OUT.DAT.partial-*",
+                                            "close .OUT.DAT.partial-*",
+                                            "rename OUT.DAT",
+                                            "sync directory OUT.DAT",
+                                            "close refs.txt",
+                                            "close temp1.dat",
+                                            "erase temp1.dat"}));
 }
 
 // Real files, real binaries, run as a script runs them.

@@ -5,6 +5,7 @@
 // it either, in either mode, whether the link leads to a file or to nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,16 +22,21 @@ namespace {
 constexpr char kSysctl[] = "/proc/sys/fs/protected_symlinks";
 constexpr char kSecret[] = "root's own file\n";
 
-// Sets fs.protected_symlinks to 1 while it lives, and back as it was.
+// Sets fs.protected_symlinks to 1 while it lives, and back as it was. The
+// setting is the machine's: tests run at once in other processes take
+// turns, so that none restores what another has set.
 class ProtectedSymlinks {
  public:
   ProtectedSymlinks() {
+    turn_ = ::open("/tmp/quillon-protected-symlinks.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (turn_ < 0 || ::flock(turn_, LOCK_EX) != 0) return;
     std::ifstream in(kSysctl);
     if (!(in >> previous_)) return;
     set_ = write("1");
   }
   ~ProtectedSymlinks() {
     if (set_) write(previous_);
+    if (turn_ >= 0) ::close(turn_);
   }
   ProtectedSymlinks(const ProtectedSymlinks&) = delete;
   ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
@@ -43,6 +49,7 @@ class ProtectedSymlinks {
     out.flush();
     return static_cast<bool>(out);
   }
+  int turn_ = -1;
   std::string previous_;
   bool set_ = false;
 };
@@ -154,6 +161,18 @@ TEST_F(ProtectedLinks, AnotherUsersLinkInAStickyDirectoryIsNotWrittenThrough) {
       }
     }
   }
+}
+
+TEST_F(ProtectedLinks, ALinkToTheWorkFileIsStillRefusedByWhereItLeads) {
+  // The names are compared by what they lead to before anything is made,
+  // whether or not the link may be followed: no file is created.
+  ASSERT_TRUE(scene_.plant_link("OUT.DAT", "temp1.dat", true));
+  ProcessResult result =
+      run_program(QUILLON_CONVERTER, {}, scene_.path("st"), "../refs.txt\rout.dat\r1xx");
+  EXPECT_EQ(result.end, ProcessEnd::exited(1)) << result.errors;
+  EXPECT_NE(result.output.find("IS THE WORK FILE \"temp1.dat\""), std::string::npos)
+      << result.output;
+  EXPECT_EQ(names_in(scene_.path("st")), (std::set<std::string>{"OUT.DAT"}));
 }
 
 TEST_F(ProtectedLinks, TheEvaluatorsDialogueReplacesMaxDatAsAName) {

@@ -74,6 +74,7 @@ class KeepingFileSystem : public FileSystem {
     return files_.rename(from, to);
   }
   int sync_directory(const std::string& name) override { return files_.sync_directory(name); }
+  int may_follow(const std::string& name) override { return files_.may_follow(name); }
   int look_up(const std::string& name, FileFacts& facts) override {
     return files_.look_up(name, facts);
   }

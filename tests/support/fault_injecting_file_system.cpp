@@ -98,6 +98,8 @@ const char* operation_name(FileOperation operation) {
       return "look up";
     case FileOperation::kResolve:
       return "resolve";
+    case FileOperation::kMayFollow:
+      return "may follow";
     case FileOperation::kLock:
       return "lock";
   }
@@ -193,6 +195,11 @@ int FaultInjectingFileSystem::look_up(const std::string& name, FileFacts& facts)
 int FaultInjectingFileSystem::resolve(const std::string& name, std::string& target) {
   if (int error = state_->begin(FileOperation::kResolve, name)) return error;
   return state_->inner.resolve(name, target);
+}
+
+int FaultInjectingFileSystem::may_follow(const std::string& name) {
+  if (int error = state_->begin(FileOperation::kMayFollow, name)) return error;
+  return state_->inner.may_follow(name);
 }
 
 int FaultInjectingFileSystem::lock_directory(const std::string& name,

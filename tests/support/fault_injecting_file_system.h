@@ -31,6 +31,7 @@ enum class FileOperation {
   kSyncDirectory,
   kLookUp,
   kResolve,
+  kMayFollow,
   kLock
 };
 
@@ -74,6 +75,7 @@ class FaultInjectingFileSystem : public FileSystem {
   int sync_directory(const std::string& name) override;
   int look_up(const std::string& name, FileFacts& facts) override;
   int resolve(const std::string& name, std::string& target) override;
+  int may_follow(const std::string& name) override;
   int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) override;
   bool same_file(const std::string& a, const std::string& b) override {
     return state_->inner.same_file(a, b);
