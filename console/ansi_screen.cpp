@@ -248,14 +248,19 @@ void AnsiScreen::read_window_size() {
 }
 
 void AnsiScreen::show_notice() {
+  // Its phrases are not broken: `kKept` stands for a blank inside one.
+  constexpr char kKept = '\x1f';
+  const std::string kept_x = std::string(1, kKept) + 'x' + kKept;
   std::string notice = "This program needs a window of " + std::to_string(kLeastWindowColumns) +
-                       " x " + std::to_string(kLeastWindowRows) + " (this one is " +
-                       std::to_string(window_columns_) + " x " + std::to_string(window_rows_) +
-                       "). Please enlarge it.";
+                       kept_x + std::to_string(kLeastWindowRows) + " (this" + kKept + "one" +
+                       kKept + "is" + kKept + std::to_string(window_columns_) + kept_x +
+                       std::to_string(window_rows_) + "). Please" + kKept + "enlarge" + kKept +
+                       "it.";
   // What is pending is drawn again in full once the window is large enough.
   length_ = 0;
   append("\x1b[r\x1b[H\x1b[2J");
-  // Broken at blanks to the window's width, so that no word is cut.
+  // Broken at blanks between phrases to the window's width, so that no
+  // word and no size is cut.
   std::string_view rest = notice;
   std::size_t width = static_cast<std::size_t>(window_columns_);
   bool first = true;
@@ -268,7 +273,7 @@ void AnsiScreen::show_notice() {
     }
     if (!first) append("\r\n");
     first = false;
-    for (char c : rest.substr(0, take)) append(c);
+    for (char c : rest.substr(0, take)) append(c == kKept ? ' ' : c);
     rest.remove_prefix(take);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   }

@@ -50,6 +50,11 @@ class Console {
   // a character are ignored.
   std::string read_line();
 
+  // When the keys come from a script, a run-time error is also told in
+  // words on standard error, as the command line tells it, for `program`.
+  void tell_failures_in_words(std::string_view program) { words_program_ = program; }
+  const std::string& words_program() const { return words_program_; }
+
  private:
   // The next key character from the keyboard, output flushed first.
   int next_character();
@@ -63,6 +68,7 @@ class Console {
   bool scan_code_waiting_ = false;
   // The last line entry ended at a CR: an LF right behind it is the same Enter.
   bool after_carriage_return_ = false;
+  std::string words_program_;  // empty: the report on the screen alone
 };
 
 }  // namespace quillon

@@ -1,10 +1,14 @@
 #include "console/failure_message.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "console/interrupt_cleanup.h"
+#include "console/standard_streams.h"
 
 namespace quillon {
 
@@ -60,14 +64,65 @@ std::string reason_in_words(int system_error, Operation operation) {
 std::string failure_message(std::string_view program, const RunError& error) {
   std::string message(program);
   message += ": ";
-  message += error.name.empty() ? error.place : error.name;
+  message += with_controls_escaped(error.name.empty() ? error.place : error.name);
   message += ": ";
-  message += reason_in_words(error.system_error, error.operation);
+  // Where the failure is not the file's reading or writing, what failed.
+  if (error.operation == Operation::kCloseInput) message += "closing it after reading: ";
+  if (error.operation == Operation::kSyncDirectory) message += "syncing its directory: ";
+  message +=
+      error.reason.empty() ? reason_in_words(error.system_error, error.operation) : error.reason;
+  if (!error.outcome.empty()) {
+    message += "; ";
+    message += with_controls_escaped(error.outcome);
+  }
   return message;
 }
 
+std::string with_controls_escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      escaped += c;
+      continue;
+    }
+    escaped += '\\';
+    switch (c) {
+      case '\a':
+        escaped += 'a';
+        break;
+      case '\b':
+        escaped += 'b';
+        break;
+      case '\t':
+        escaped += 't';
+        break;
+      case '\n':
+        escaped += 'n';
+        break;
+      case '\v':
+        escaped += 'v';
+        break;
+      case '\f':
+        escaped += 'f';
+        break;
+      case '\r':
+        escaped += 'r';
+        break;
+      default:
+        escaped += 'x';
+        escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 0xf];
+        break;
+    }
+  }
+  return escaped;
+}
+
 void write_error_line(std::string_view text) {
-  std::string line(text);
+  std::string line = with_controls_escaped(text);
   line += '\n';
   std::string_view rest = line;
   while (!rest.empty()) {
@@ -86,7 +141,25 @@ void write_to_standard_error(std::string_view program, std::string_view text) {
   write_error_line(line);
 }
 
+namespace {
+
+// A reader that went away (`| head`) ends the run as it ends cat or sort:
+// by SIGPIPE, without a word, exit status 141 in a shell.
+void end_if_standard_output_broke(const RunError& error) {
+  if (error.system_error != EPIPE || error.name != kStandardOutputName) return;
+  remove_interrupted_file();
+  ::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+  ::raise(SIGPIPE);
+}
+
+}  // namespace
+
 int report_failure(std::string_view program, const RunError& error) {
+  end_if_standard_output_broke(error);
   write_error_line(failure_message(program, error));
   return error.code;
 }

@@ -16,11 +16,17 @@ std::string reason_in_words(int system_error, Operation operation);
 std::string failure_message(std::string_view program, const RunError& error);
 
 // Writes the message and a line end on standard error; returns the error's
-// number, the exit status.
+// number, the exit status. A broken standard output instead ends the
+// process by SIGPIPE, silently.
 int report_failure(std::string_view program, const RunError& error);
 
-// Writes `text` and a line end on standard error, where nothing can report
-// a failure.
+// The text with its control characters written as C escapes (`no\nsuch`,
+// `\x1b`), so that a file name holding them keeps a message on one line
+// and cannot steer the terminal.
+std::string with_controls_escaped(std::string_view text);
+
+// Writes `text`, its control characters escaped, and a line end on
+// standard error, where nothing can report a failure.
 void write_error_line(std::string_view text);
 
 // Writes "PROGRAM: TEXT" and a line end on standard error.

@@ -86,14 +86,22 @@ class FileSystem {
   virtual int create(const std::string& name, const NewFile& how,
                      std::unique_ptr<RawFile>& file) = 0;
   virtual int erase(const std::string& name) = 0;
-  // Gives `from` the name `to`, replacing what `to` named, and makes the
-  // change last.
+  // Gives `from` the name `to`, replacing what `to` named.
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Makes a rename onto `name` last across a crash: syncs the directory
+  // that holds it. 0 also where the directory cannot be opened to be
+  // synced (it may be written but not read).
+  virtual int sync_directory(const std::string& name) = 0;
   // Never follows a link; a missing name is not an error.
   virtual int look_up(const std::string& name, FileFacts& facts) = 0;
   // The name that `name` finally leads to, its links followed (a dangling
   // one to the name it points at); `name` itself when it is no link.
   virtual int resolve(const std::string& name, std::string& target) = 0;
+  // 0 when an ordinary open of `name` may follow its links for this user
+  // (or it is no link); else the errno that open gives: EACCES for another
+  // user's link in a sticky world-writable directory under the system's
+  // protection of links. Nothing is written through a link it refuses.
+  virtual int may_follow(const std::string& name) = 0;
   // Whether the two names denote the same file: the same file where both
   // exist (a link is a file of its own here), else the same name in the
   // same directory.

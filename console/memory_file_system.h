@@ -39,6 +39,8 @@ class MemoryFileSystem : public FileSystem {
   int create(const std::string& name, const NewFile& how, std::unique_ptr<RawFile>& file) override;
   int erase(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
+  int sync_directory(const std::string&) override { return 0; }
+  int may_follow(const std::string&) override { return 0; }
   int look_up(const std::string& name, FileFacts& facts) override;
   int resolve(const std::string& name, std::string& target) override;
   bool same_file(const std::string& a, const std::string& b) override;

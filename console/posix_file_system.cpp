@@ -1,6 +1,7 @@
 #include "console/posix_file_system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +44,11 @@ class PosixFile : public RawFile {
     for (;;) {
       ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (int error = wait_until_ready(POLLIN)) return -error;
+      } else if (errno != EINTR) {
+        return -errno;
+      }
     }
   }
 
@@ -51,7 +56,11 @@ class PosixFile : public RawFile {
     for (;;) {
       ssize_t put = ::write(fd_, data, size);
       if (put >= 0) return static_cast<long>(put);
-      if (errno != EINTR) return -errno;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (int error = wait_until_ready(POLLOUT)) return -error;
+      } else if (errno != EINTR) {
+        return -errno;
+      }
     }
   }
 
@@ -90,6 +99,16 @@ class PosixFile : public RawFile {
   }
 
  private:
+  // A standard stream inherited non-blocking (its open file is shared with
+  // other processes, so the flag stays) is waited on, as a blocking one is.
+  int wait_until_ready(short events) {
+    pollfd ready{fd_, events, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
   int fd_;
 };
 
@@ -132,7 +151,7 @@ void split(const std::string& name, std::string& directory, std::string& last) {
 }
 
 // Makes a rename in `directory` last across a crash.
-int sync_directory(const std::string& directory) {
+int sync_directory_named(const std::string& directory) {
   int fd = open_descriptor(directory, O_RDONLY | O_DIRECTORY, 0);
   // A directory that may be written but not read cannot be opened to be
   // synced; the rename stands all the same.
@@ -220,9 +239,13 @@ int PosixFileSystem::erase(const std::string& name) {
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
   forget_temporary(from);
+  return 0;
+}
+
+int PosixFileSystem::sync_directory(const std::string& name) {
   std::string directory, last;
-  split(to, directory, last);
-  return sync_directory(directory);
+  split(name, directory, last);
+  return sync_directory_named(directory);
 }
 
 int PosixFileSystem::look_up(const std::string& name, FileFacts& facts) {
@@ -278,6 +301,17 @@ int PosixFileSystem::resolve(const std::string& name, std::string& target) {
     }
   }
   target = std::move(current);
+  return 0;
+}
+
+int PosixFileSystem::may_follow(const std::string& name) {
+  struct stat info;
+  if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+  // Whether this user may follow the links is the kernel's to say
+  // (fs.protected_symlinks refuses another user's link in a sticky
+  // world-writable directory): asked by following them once, as an ordinary
+  // open would. A missing end is a dangling link, no refusal.
+  if (::stat(name.c_str(), &info) != 0 && errno != ENOENT) return errno;
   return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/failure_message.h"
+
 namespace quillon {
 
 void report_run_error(Console& console, const RunError& error) {
@@ -14,9 +16,21 @@ void report_run_error(Console& console, const RunError& error) {
     console.write(error.place);
     console.write('.');
     console.line_end();
+    if (!error.outcome.empty()) {
+      console.write(error.outcome);
+      console.write('.');
+      console.line_end();
+    }
     console.flush();
   } catch (const RunError&) {
-    std::fprintf(stderr, "Runtime error %s at %s.\n", code, error.place.c_str());
+    std::fprintf(stderr, "Runtime error %s at %s.\n", code,
+                 with_controls_escaped(error.place).c_str());
+    if (!error.outcome.empty()) {
+      std::fprintf(stderr, "%s.\n", with_controls_escaped(error.outcome).c_str());
+    }
+  }
+  if (!console.words_program().empty()) {
+    write_error_line(failure_message(console.words_program(), error));
   }
 }
 

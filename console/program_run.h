@@ -13,7 +13,8 @@ namespace quillon {
 int run_program(Console& console, const std::function<int()>& main_sequence);
 
 // Writes "Runtime error NNN at PLACE." and a line end on the console, or on
-// the standard error stream when the console itself has failed.
+// the standard error stream when the console itself has failed; and the
+// error in words on standard error when the console is to tell it so.
 void report_run_error(Console& console, const RunError& error);
 
 }  // namespace quillon

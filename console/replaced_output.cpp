@@ -48,7 +48,11 @@ void ReplacedOutput::create(FileSystem& files, const std::string& name, Links li
   files_ = &files;
   name_ = name;
   target_ = name;
-  int error = links == Links::kFollow ? files.resolve(name, target_) : 0;
+  int error = 0;
+  if (links == Links::kFollow) {
+    error = files.may_follow(name);
+    if (error == 0) error = files.resolve(name, target_);
+  }
   FileFacts facts;
   if (error == 0) error = files.look_up(target_, facts);
   if (error == 0 && facts.kind == FileKind::kDirectory) error = EISDIR;
@@ -94,6 +98,12 @@ void ReplacedOutput::commit() {
   if (temporary_.empty()) return;
   if (int error = files_->rename(temporary_, target_)) fail(error, Operation::kClose, name_);
   temporary_.clear();
+  if (int error = files_->sync_directory(target_)) {
+    RunError failure{run_error_code(error, Operation::kSyncDirectory),
+                     "syncing the directory of " + name_, error, Operation::kSyncDirectory, name_};
+    failure.outcome = complete_and_in_place(name_) + " but may not survive a power cut";
+    throw failure;
+  }
 }
 
 void ReplacedOutput::abandon() {

@@ -31,7 +31,8 @@ class ReplacedOutput {
   void create(FileSystem& files, const std::string& name, Links links);
   TextWriter& writer() { return writer_; }
   // Writes out, syncs, closes and renames the temporary onto the name; a
-  // failure is a run-time stop at closing `name`.
+  // failure is a run-time stop at closing `name`. Then syncs the directory:
+  // its failure is a stop that says the file is complete and in place.
   void commit();
 
  private:

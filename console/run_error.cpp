@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "console/standard_streams.h"
+
 namespace quillon {
 
 int run_error_code(int system_error, Operation operation) {
@@ -34,9 +36,11 @@ int run_error_code(int system_error, Operation operation) {
   }
   switch (operation) {
     case Operation::kRead:
+    case Operation::kCloseInput:
       return 100;
     case Operation::kWrite:
     case Operation::kClose:
+    case Operation::kSyncDirectory:
     case Operation::kConsole:
       return 101;
     case Operation::kOpen:
@@ -61,7 +65,10 @@ const char* verb(Operation operation) {
     case Operation::kWrite:
       return "writing ";
     case Operation::kClose:
+    case Operation::kCloseInput:
       return "closing ";
+    case Operation::kSyncDirectory:
+      return "syncing the directory of ";
     case Operation::kErase:
       return "erasing ";
     case Operation::kLock:
@@ -74,9 +81,18 @@ const char* verb(Operation operation) {
 
 }  // namespace
 
+std::string complete_and_in_place(const std::string& name) {
+  return name == kStandardOutputName ? name + " is complete" : name + " is complete and in place";
+}
+
 void fail(int system_error, Operation operation, const std::string& name) {
   throw RunError{run_error_code(system_error, operation), verb(operation) + name, system_error,
                  operation, name};
+}
+
+void fail_because(int code, Operation operation, const std::string& name,
+                  const std::string& reason) {
+  throw RunError{code, verb(operation) + name, 0, operation, name, reason};
 }
 
 }  // namespace quillon

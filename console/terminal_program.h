@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "console/console.h"
 #include "console/file_system.h"
@@ -10,6 +11,9 @@
 namespace quillon {
 
 // Returns the program's exit status, with the terminal as the user had it.
-int run_on_terminal(const std::function<int(Console&, FileSystem&)>& program);
+// Keys from a script (standard input no terminal): a run-time error is
+// also told in words on standard error, under the name `program`.
+int run_on_terminal(std::string_view program,
+                    const std::function<int(Console&, FileSystem&)>& program_run);
 
 }  // namespace quillon

@@ -51,7 +51,7 @@ void TextBlocks::close() {
   if (!file_) fail(EBADF, Operation::kClose, name_);
   int error = file_->close();
   file_.reset();
-  if (error != 0) fail(error, Operation::kClose, name_);
+  if (error != 0) fail(error, Operation::kCloseInput, name_);
 }
 
 std::size_t TextBlocks::read_file(char* into, std::size_t size) {

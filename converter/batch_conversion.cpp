@@ -16,6 +16,7 @@
 #include "console/posix_file_system.h"
 #include "console/program_version.h"
 #include "console/progress_line.h"
+#include "console/read_back_check.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
@@ -43,6 +44,7 @@ struct BatchState {
   std::string work_name;  // what failures of the work file report
   TextWriter intermediate_out;
   TextReader intermediate_in;
+  ReadBackCheck* work_check = nullptr;  // the work file through both
   CommandLineOutput database;
   std::int64_t count = 0;
   // A reference line that does not lie whole in the reader's block.
@@ -76,7 +78,9 @@ void open_files(FileSystem& files, const ConverterCommand& command, BatchState& 
   if (int error = create_work_file(directory, work)) {
     fail(error, Operation::kCreate, state.work_name);
   }
-  state.intermediate_out.adopt(std::move(work), state.work_name);
+  auto checked = std::make_unique<ReadBackCheck>(std::move(work));
+  state.work_check = checked.get();
+  state.intermediate_out.adopt(std::move(checked), state.work_name);
   state.database.create(files, command.output);
 }
 
@@ -127,9 +131,12 @@ int convert(std::string_view program, const ConverterCommand& command, int field
       state.notices.note(write_record(reference, field_limit, state.instructions, database),
                          number);
     }
+    confirm_read_back(*state.work_check, state.work_name);
     state.database.commit();
-    state.references.close();
-    state.intermediate_in.close();
+    after_output_in_place(complete_and_in_place(output_display_name(command.output)), [&] {
+      state.references.close();
+      state.intermediate_in.close();
+    });
     progress.erase();
     if (!command.quiet) warn(program, command, field_limit, state);
     return 0;

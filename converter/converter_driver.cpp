@@ -11,6 +11,7 @@
 #include "console/file_system.h"
 #include "console/instruction_set.h"
 #include "console/program_run.h"
+#include "console/read_back_check.h"
 #include "console/replaced_output.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
@@ -42,6 +43,8 @@ struct ConverterState {
   TextReader references;
   TextWriter intermediate_out;
   TextReader intermediate_in;
+  // temp1.dat as it goes through both of them.
+  ReadBackCheck* work_check = nullptr;
   ReplacedOutput database;
   std::string input_name;
   std::string output_name;
@@ -99,6 +102,11 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
   NewFile work;
   work.read_back = true;
   state.intermediate_out.create(files, kIntermediateName, work);
+  // Summed as it is written and as it is read back, so that a change made
+  // in place meanwhile is found before the database file is put in place.
+  auto checked = std::make_unique<ReadBackCheck>(state.intermediate_out.release());
+  state.work_check = checked.get();
+  state.intermediate_out.adopt(std::move(checked), kIntermediateName);
   state.database.create(files, state.output_name, ReplacedOutput::Links::kFollow);
 }
 
@@ -210,11 +218,13 @@ int convert(Console& console, FileSystem& files, int field_limit) {
     state.notices.note(
         write_record(reference, field_limit, state.instructions, state.database.writer()), number);
   }
+  confirm_read_back(*state.work_check, kIntermediateName);
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();
-  if (state.count > 0) show_final_screen(console, state, field_limit);
-
-  clean_up(files, state);
+  after_output_in_place(complete_and_in_place(state.output_name), [&] {
+    if (state.count > 0) show_final_screen(console, state, field_limit);
+    clean_up(files, state);
+  });
   console.clear_screen();
   return 0;
 }

@@ -69,7 +69,8 @@ std::string converter_usage(std::string_view program, int field_limit) {
          "standard input, OUTPUT - writes standard output. Without arguments, " +
          name +
          "\n"
-         "asks for everything on an 80 x 25 screen.\n"
+         "asks for everything on an 80 x 25 screen and takes its keys from standard input\n"
+         "(a terminal, or a script's bytes).\n"
          "\n"
          "Layouts: hanging, a reference starts at a line that is not indented; flush,\n"
          "references are parted by empty lines; standard, a reference starts at an\n"

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)),
         QUILLON_FIELD_LIMIT);
   }
-  return quillon::run_on_terminal([](quillon::Console& console, quillon::FileSystem& files) {
-    return quillon::run_converter(console, files, QUILLON_FIELD_LIMIT);
-  });
+  return quillon::run_on_terminal(
+      QUILLON_NAME(QUILLON_FIELD_LIMIT), [](quillon::Console& console, quillon::FileSystem& files) {
+        return quillon::run_converter(console, files, QUILLON_FIELD_LIMIT);
+      });
 }

@@ -93,7 +93,9 @@ bool ParagraphReader::starts_reference(LineStart line) const {
 }
 
 void ParagraphReader::begin_reference() {
-  if (held_blank_) intermediate_.put(' ');
+  // Text before the first start line goes on in the first reference: a
+  // word broken at its last line end is joined there as anywhere else.
+  if (held_blank_ && count_ > 0) intermediate_.put(' ');
   held_blank_ = false;
   gap_ = false;
   // The line end closes the reference before; none in front of the first.

@@ -16,6 +16,7 @@
 #include "console/program_version.h"
 #include "console/progress_line.h"
 #include "console/run_error.h"
+#include "console/standard_streams.h"
 #include "console/text_blocks.h"
 #include "console/text_reader.h"
 #include "evaluator/block_records.h"
@@ -134,11 +135,14 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
     progress.erase();
     const std::string heading =
         command.input == kStandardStreamOperand ? kStandardInputHeading : command.input;
+    // What a failure from here on leaves complete, in the order written.
+    std::string complete;
     if (report_to_file && !command.report.empty()) {
       write_max_report(state.report.writer(), heading, state.bytes.maxima, state.bytes.holders);
       state.report.commit();
+      complete = complete_and_in_place(output_display_name(command.report));
     }
-    if (printed != EvaluatorCommand::Printed::kNothing) {
+    const auto print = [&] {
       state.printed.create(files, std::string(kStandardStreamOperand));
       if (printed == EvaluatorCommand::Printed::kReport) {
         write_max_report(state.printed.writer(), heading, state.bytes.maxima, state.bytes.holders);
@@ -146,12 +150,19 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
         state.printed.writer().write(printed_text(command, state));
       }
       state.printed.commit();
+    };
+    if (printed != EvaluatorCommand::Printed::kNothing) {
+      after_output_in_place(complete, print);
+      if (!complete.empty()) complete += "; ";
+      complete += complete_and_in_place(kStandardOutputName);
     }
-    if (in_characters) {
-      state.lines.close();
-    } else {
-      state.blocks.close();
-    }
+    after_output_in_place(complete, [&] {
+      if (in_characters) {
+        state.lines.close();
+      } else {
+        state.blocks.close();
+      }
+    });
     return 0;
   } catch (const RunError& error) {
     progress.erase();

@@ -126,8 +126,10 @@ int evaluate(Console& console, FileSystem& files) {
   write_max_report(state.report.writer(), state.input_name, tally.maxima, tally.holders);
   // On the disk and under its name before the final screen says it is ready.
   state.report.commit();
-  show_final_screen(console, state);
-  clean_up(state);
+  after_output_in_place(complete_and_in_place(kReportName), [&] {
+    show_final_screen(console, state);
+    clean_up(state);
+  });
   console.clear_screen();
   return 0;
 }

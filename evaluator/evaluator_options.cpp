@@ -83,12 +83,14 @@ EvaluatorCommand read_evaluator_command(std::span<const char* const> args) {
 std::string evaluator_usage(std::string_view program) {
   const std::string name(program);
   return "Usage: " + name + " [OPTION]... [INPUT]\n" +
-         "Measure the database file INPUT (standard input when it is - or not given) and\n"
-         "print the longest value of each field, AUTHOR, YEAR, TITLE1, TITLE2 and CITATION,\n"
-         "with the number of the first reference that has it: the text of MAX.DAT, in\n"
-         "bytes. Without arguments, " +
+         "Measure the database file INPUT and print the longest value of each field,\n"
+         "AUTHOR, YEAR, TITLE1, TITLE2 and CITATION, with the number of the first\n"
+         "reference that has it: the text of MAX.DAT, in bytes. INPUT is standard input\n"
+         "when it is - or when options are given without it. Without arguments, " +
          name +
-         " asks for the file on an 80 x 25 screen.\n"
+         "\n"
+         "asks for the file on an 80 x 25 screen and takes its keys from standard input\n"
+         "(a terminal, or a script's bytes).\n"
          "\n"
          "  -r, --report=FILE  write the report to FILE instead of standard output\n"
          "      --json         print the longest values in bytes and in characters as JSON\n"

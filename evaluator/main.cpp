@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     return quillon::run_evaluator_command_line(
         "yardlo", std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   }
-  return quillon::run_on_terminal(quillon::run_evaluator);
+  return quillon::run_on_terminal("yardlo", quillon::run_evaluator);
 }

@@ -54,5 +54,51 @@ TEST(FailureMessage, ReasonsAndNumbers) {
   }
 }
 
+// After the new output is in place: a failure keeps its number and says
+// what stands, and what failed where it is not a read or a write.
+TEST(FailureMessage, AfterTheOutputIsInPlace) {
+  RunError closing = caught(EIO, Operation::kCloseInput, "refs.txt");
+  closing.outcome = complete_and_in_place("out.dat");
+  EXPECT_EQ(closing.code, 100);
+  EXPECT_EQ(closing.place, "closing refs.txt");
+  EXPECT_EQ(failure_message("quillon255", closing),
+            "quillon255: refs.txt: closing it after reading: input/output error; out.dat is "
+            "complete and in place");
+  RunError syncing = caught(EIO, Operation::kSyncDirectory, "out.dat");
+  EXPECT_EQ(syncing.code, 101);
+  EXPECT_EQ(syncing.place, "syncing the directory of out.dat");
+  EXPECT_EQ(failure_message("quillon255", syncing),
+            "quillon255: out.dat: syncing its directory: input/output error");
+  EXPECT_EQ(complete_and_in_place("standard output"), "standard output is complete");
+  // The outcome runs past the block it was given to.
+  RunError outcome{0, "", 0, Operation::kRead, ""};
+  try {
+    after_output_in_place("r.txt is complete and in place",
+                          [] { fail(EIO, Operation::kCloseInput, "in.csv"); });
+  } catch (const RunError& error) {
+    outcome = error;
+  }
+  EXPECT_EQ(failure_message("yardlo", outcome),
+            "yardlo: in.csv: closing it after reading: input/output error; r.txt is complete and "
+            "in place");
+}
+
+TEST(FailureMessage, ControlCharactersAreEscaped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"no\nsuch", "no\\nsuch"},
+      {"a\tb\rc\ad\be\vf\fg", "a\\tb\\rc\\ad\\be\\vf\\fg"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7f", "del\\x7f"},
+      // Everything else stays as it is: blanks, a backslash, UTF-8.
+      {"M\xC3\xBCller \\ refs.txt", "M\xC3\xBCller \\ refs.txt"},
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(with_controls_escaped(name), shown);
+    RunError error = caught(ENOENT, Operation::kOpen, name);
+    EXPECT_EQ(failure_message("yardlo", error), "yardlo: " + shown + ": no such file");
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -76,10 +76,14 @@ Fault fault_for(FileOperation operation) {
       return {EACCES, 5, "erasing"};
     case FileOperation::kRename:
       return {EACCES, 5, "closing"};  // putting the output in place ends its closing
+    case FileOperation::kSyncDirectory:
+      return {EIO, 101, "syncing the directory of"};  // the output is in place
     case FileOperation::kLookUp:
       return {EACCES, 5, "creating"};
     case FileOperation::kResolve:
       return {ELOOP, 3, "creating"};  // path not found
+    case FileOperation::kMayFollow:
+      return {EACCES, 5, "creating"};  // a link the system refuses to follow
     case FileOperation::kLock:
       return {ENOLCK, 5, "locking"};
   }
@@ -187,7 +191,11 @@ void sweep(const Scene& scene, std::size_t transfer_limit, Run run) {
     FaultInjectingFileSystem files(memory);
     files.limit_transfers(transfer_limit);
     const FileOperation operation = clean.events()[k - 1].operation;
-    const Fault fault = fault_for(operation);
+    Fault fault = fault_for(operation);
+    // A file that was read is closed after the reading: a read error.
+    if (operation == FileOperation::kClose && !is_temporary(clean.events()[k - 1].name)) {
+      fault.code = 100;
+    }
     files.fail_operation(k, fault.error);
 
     auto started = std::chrono::steady_clock::now();
@@ -229,6 +237,14 @@ void sweep(const Scene& scene, std::size_t transfer_limit, Run run) {
       replaced = replaced || (event.operation == FileOperation::kRename && !event.failed);
     }
     EXPECT_EQ(memory.contents(scene.output_name), replaced ? new_output : scene.earlier_output());
+    // A stop after the new output is in place says so, and a failed sync
+    // of its directory what that may cost.
+    const std::string in_place = scene.output_name + " is complete and in place";
+    EXPECT_EQ(outcome.screen.find(in_place) != std::string::npos, replaced) << outcome.screen;
+    EXPECT_EQ(
+        outcome.screen.find(in_place + " but may not survive a power cut") != std::string::npos,
+        operation == FileOperation::kSyncDirectory)
+        << outcome.screen;
     // The work file, once made, stays after a stop.
     bool work_file_made = false;
     for (std::uint64_t i = 0; i + 1 < k; ++i) {
@@ -279,13 +295,27 @@ TEST(FaultInjection, CountsEveryKindOfOperation) {
       seen.push_back(std::string(operation_name(event.operation)) + " " + name);
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "resolve OUT.DAT", "resolve refs.txt", "lock temp1.dat", "open refs.txt",
-                      "look up temp1.dat", "erase temp1.dat", "create temp1.dat", "resolve OUT.DAT",
-                      "look up OUT.DAT", "create .OUT.DAT.partial-*", "identify temp1.dat",
-                      "look up temp1.dat", "rewind temp1.dat", "sync .OUT.DAT.partial-*",
-                      "close .OUT.DAT.partial-*", "rename OUT.DAT", "close refs.txt",
-                      "close temp1.dat", "erase temp1.dat"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"resolve OUT.DAT",
+                                            "resolve refs.txt",
+                                            "lock temp1.dat",
+                                            "open refs.txt",
+                                            "look up temp1.dat",
+                                            "erase temp1.dat",
+                                            "create temp1.dat",
+                                            "may follow OUT.DAT",
+                                            "resolve OUT.DAT",
+                                            "look up OUT.DAT",
+                                            "create .OUT.DAT.partial-*",
+                                            "identify temp1.dat",
+                                            "look up temp1.dat",
+                                            "rewind temp1.dat",
+                                            "sync .OUT.DAT.partial-*",
+                                            "close .OUT.DAT.partial-*",
+                                            "rename OUT.DAT",
+                                            "sync directory OUT.DAT",
+                                            "close refs.txt",
+                                            "close temp1.dat",
+                                            "erase temp1.dat"}));
 }
 
 // Real files, real binaries, run as a script runs them.

@@ -311,8 +311,16 @@ TEST(HyphenJoin, AcrossEmptyLinesAndBlockEdges) {
   // Under Flush left they do.
   EXPECT_EQ(read(Layout::kFlushLeft, "A 1990, Ground-\r\n\r\nwater.").intermediate,
             "A 1990, Ground- \r\nwater. ");
-  // Text before the first start line is not the start line's reference.
-  EXPECT_EQ(read(Layout::kHangingIndent, "  pre-\r\nA 1990.").intermediate, "pre- A 1990. ");
+  // Text before the first start line goes into the first reference, and
+  // its line end is one of that reference's: a word broken there is joined.
+  EXPECT_EQ(read(Layout::kHangingIndent, "  pre-\r\nA 1990.").intermediate, "pre-A 1990. ");
+  EXPECT_EQ(
+      read(Layout::kStandardIndent, "Orsk, K. 1987, Water 1-\r\n  Upper: Notes 2.").intermediate,
+      "Orsk, K. 1987, Water 1-Upper: Notes 2. ");
+  EXPECT_EQ(read(Layout::kStandardIndent, "A 1990, Ground-\r\nwater 1-\r\n  Upper.").intermediate,
+            "A 1990, Ground-water 1-Upper. ");
+  EXPECT_EQ(read(Layout::kStandardIndent, "A 1990, Notes -\r\n  more.").intermediate,
+            "A 1990, Notes - more. ");
   // A line whose letter and hyphen lie in two blocks of the file.
   for (std::size_t letter_at : {kFileBlockSize - 1, kFileBlockSize - 2}) {
     std::string file(letter_at, 'x');

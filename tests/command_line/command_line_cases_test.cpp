@@ -4,6 +4,7 @@
 // to standard error and all that goes to standard output (the data and
 // nothing else), and the files afterwards; no other file appears.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@ struct Case {
   Output output = Output::kPipe;
   std::vector<std::string> environment{};
   int status = 0;
+  int signal = 0;  // the signal that ends the run instead of an exit status
   std::string errors{};
   std::string printed{};
   // What names hold afterwards; kMissing for nothing.
@@ -43,7 +45,7 @@ void run_case(const Case& c) {
   std::set<std::string> expected_names = names_in(directory.path());
   ProcessResult run =
       run_program(c.program, c.args, directory.path(), c.input, c.output, c.environment);
-  EXPECT_EQ(run.end, ProcessEnd::exited(c.status));
+  EXPECT_EQ(run.end, c.signal != 0 ? ProcessEnd::killed(c.signal) : ProcessEnd::exited(c.status));
   EXPECT_EQ(run.errors, c.errors);
   EXPECT_EQ(run.output, c.output == Output::kPipe ? c.printed : "");
   for (const auto& [name, bytes] : c.files) {
@@ -222,6 +224,19 @@ TEST(ConverterCases, FailedFiles) {
        .status = 2,
        .errors = "quillon255: missing.txt: no such file\n",
        .files = {{"earlier.dat", earlier}}},
+      // Control characters in a name are escaped: the message stays one
+      // line and cannot steer the terminal.
+      {.title = "a missing input whose name holds a line feed",
+       .program = kConverter,
+       .args = {"no\nsuch", "earlier.dat"},
+       .status = 2,
+       .errors = "quillon255: no\\nsuch: no such file\n",
+       .files = {{"earlier.dat", earlier}}},
+      {.title = "an output in a missing directory, an escape and a tab in its name",
+       .program = kConverter,
+       .args = {"refs.txt", "no\x1b[2Jdir/out\t.dat"},
+       .status = 3,
+       .errors = "quillon255: no\\x1b[2Jdir/out\\t.dat: no such directory\n"},
       {.title = "a directory as input",
        .program = kConverter,
        .args = {"sub", "out.dat"},
@@ -271,8 +286,7 @@ TEST(ConverterCases, FailedFiles) {
        .program = kConverter,
        .args = {"refs.txt", "-"},
        .output = Output::kBrokenPipe,
-       .status = 101,
-       .errors = "quillon255: standard output: broken pipe\n"},
+       .signal = SIGPIPE},
       {.title = "no directory for the work file",
        .program = kConverter,
        .args = {"refs.txt", "earlier.dat"},
@@ -571,6 +585,11 @@ TEST(EvaluatorCases, FailedFiles) {
        .status = 2,
        .errors = "yardlo: missing.dat: no such file\n",
        .files = {{"earlier.dat", earlier}}},
+      {.title = "a missing input whose name holds a carriage return",
+       .program = kEvaluator,
+       .args = {"no\rsuch"},
+       .status = 2,
+       .errors = "yardlo: no\\rsuch: no such file\n"},
       {.title = "a directory as input",
        .program = kEvaluator,
        .args = {"sub"},
@@ -613,8 +632,7 @@ TEST(EvaluatorCases, FailedFiles) {
        .program = kEvaluator,
        .args = {"records.dat"},
        .output = Output::kBrokenPipe,
-       .status = 101,
-       .errors = "yardlo: standard output: broken pipe\n"},
+       .signal = SIGPIPE},
       {.title = "the report is the input",
        .program = kEvaluator,
        .args = {"-r", "records.dat", "records.dat"},

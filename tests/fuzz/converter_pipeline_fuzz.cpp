@@ -73,6 +73,8 @@ class KeepingFileSystem : public FileSystem {
   int rename(const std::string& from, const std::string& to) override {
     return files_.rename(from, to);
   }
+  int sync_directory(const std::string& name) override { return files_.sync_directory(name); }
+  int may_follow(const std::string& name) override { return files_.may_follow(name); }
   int look_up(const std::string& name, FileFacts& facts) override {
     return files_.look_up(name, facts);
   }

@@ -92,10 +92,14 @@ const char* operation_name(FileOperation operation) {
       return "erase";
     case FileOperation::kRename:
       return "rename";
+    case FileOperation::kSyncDirectory:
+      return "sync directory";
     case FileOperation::kLookUp:
       return "look up";
     case FileOperation::kResolve:
       return "resolve";
+    case FileOperation::kMayFollow:
+      return "may follow";
     case FileOperation::kLock:
       return "lock";
   }
@@ -178,6 +182,11 @@ int FaultInjectingFileSystem::rename(const std::string& from, const std::string&
   return state_->inner.rename(from, to);
 }
 
+int FaultInjectingFileSystem::sync_directory(const std::string& name) {
+  if (int error = state_->begin(FileOperation::kSyncDirectory, name)) return error;
+  return state_->inner.sync_directory(name);
+}
+
 int FaultInjectingFileSystem::look_up(const std::string& name, FileFacts& facts) {
   if (int error = state_->begin(FileOperation::kLookUp, name)) return error;
   return state_->inner.look_up(name, facts);
@@ -186,6 +195,11 @@ int FaultInjectingFileSystem::look_up(const std::string& name, FileFacts& facts)
 int FaultInjectingFileSystem::resolve(const std::string& name, std::string& target) {
   if (int error = state_->begin(FileOperation::kResolve, name)) return error;
   return state_->inner.resolve(name, target);
+}
+
+int FaultInjectingFileSystem::may_follow(const std::string& name) {
+  if (int error = state_->begin(FileOperation::kMayFollow, name)) return error;
+  return state_->inner.may_follow(name);
 }
 
 int FaultInjectingFileSystem::lock_directory(const std::string& name,

@@ -28,8 +28,10 @@ enum class FileOperation {
   kClose,
   kErase,
   kRename,
+  kSyncDirectory,
   kLookUp,
   kResolve,
+  kMayFollow,
   kLock
 };
 
@@ -70,8 +72,10 @@ class FaultInjectingFileSystem : public FileSystem {
   int create(const std::string& name, const NewFile& how, std::unique_ptr<RawFile>& file) override;
   int erase(const std::string& name) override;
   int rename(const std::string& from, const std::string& to) override;
+  int sync_directory(const std::string& name) override;
   int look_up(const std::string& name, FileFacts& facts) override;
   int resolve(const std::string& name, std::string& target) override;
+  int may_follow(const std::string& name) override;
   int lock_directory(const std::string& name, std::unique_ptr<FileLock>& lock) override;
   bool same_file(const std::string& a, const std::string& b) override {
     return state_->inner.same_file(a, b);

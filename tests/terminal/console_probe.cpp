@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "scroll") mark_rows_below_the_screen();
   // The same terminal, keyboard and session as the programs have.
-  return quillon::run_on_terminal([&](Console& console, quillon::FileSystem&) {
+  return quillon::run_on_terminal("console_probe", [&](Console& console, quillon::FileSystem&) {
     return quillon::run_program(console, [&]() -> int {
       if (mode == "place") return place(console);
       if (mode == "scroll") return scroll(console);

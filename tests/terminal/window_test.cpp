@@ -80,7 +80,9 @@ TEST(WindowSize, TooSmallShowsTheNoticeAndLargeAgainTheSameScreen) {
 
   session.resize(60, 20);
   ASSERT_TRUE(wait_for_notice(session, 60, 20));
-  EXPECT_EQ(session.screen().row(1).size(), 56u) << "broken at a blank within 60 columns";
+  // Broken at a blank within 60 columns, between two phrases.
+  EXPECT_EQ(session.screen().row(1), "This program needs a window of 80 x 24");
+  EXPECT_EQ(session.screen().row(2), "(this one is 60 x 20). Please enlarge it.");
   session.resize(80, 25);
   EXPECT_TRUE(wait_for_snapshot(session, menu, "the menu as it was"));
 
@@ -88,6 +90,7 @@ TEST(WindowSize, TooSmallShowsTheNoticeAndLargeAgainTheSameScreen) {
   // menu refuses it only once the window is large again.
   session.resize(70, 25);
   ASSERT_TRUE(wait_for_notice(session, 70, 25));
+  EXPECT_EQ(session.screen().row(2), "Please enlarge it.");
   session.type("7");
   ASSERT_FALSE(session.wait_until([](const TerminalEmulator& screen) { return screen.bells() > 0; },
                                   "a bell", std::chrono::milliseconds(300)));
