@@ -117,9 +117,12 @@ std::string record_mismatch(std::string_view text, int limit, const std::string&
     ++digits;
   }
   without_label.erase(0, digits);
-  const std::string all =
-      letters_and_digits(fields[0] + fields[1] + fields[2] + fields[3] + fields[4]);
-  const std::string no_year = letters_and_digits(fields[0] + fields[2] + fields[3] + fields[4]);
+  // Field by field: bytes of a broken character at the edges of two fields
+  // must not meet and make a letter of their own.
+  std::string kept[5];
+  for (std::size_t i = 0; i < 5; ++i) kept[i] = letters_and_digits(fields[i]);
+  const std::string all = kept[0] + kept[1] + kept[2] + kept[3] + kept[4];
+  const std::string no_year = kept[0] + kept[2] + kept[3] + kept[4];
   for (const std::string& got : {all, no_year}) {
     if (got == want || got == without_label) return {};
   }
