@@ -130,7 +130,8 @@ bool has_sentence_end(std::string_view text, std::size_t from, std::size_t to) {
     std::size_t word = at;
     while (word > from && !is_blank(text[word - 1]) && text[word - 1] != ',') --word;
     const std::string_view before = text.substr(word, at - word);
-    if (before.empty() || utf8_character_length(before) == before.size() ||
+    // An initial is one character: of UTF-8, or one byte of an old code page.
+    if (before.empty() || before.size() == 1 || utf8_character_length(before) == before.size() ||
         before.find('.') != std::string_view::npos || (word_classes(before) & kAbbreviation)) {
       continue;
     }
@@ -139,10 +140,12 @@ bool has_sentence_end(std::string_view text, std::size_t from, std::size_t to) {
   return false;
 }
 
-// Whether an opening quotation mark (" “ ‘ « „) begins a word in [from, to).
+// Whether an opening quotation mark (" “ ‘ « „) begins a word in (from, to):
+// a mark at the very start, with no author list in front of it, opens no
+// title ("Anon", B. 1990, ...).
 bool has_opening_quote(std::string_view text, std::size_t from, std::size_t to) {
-  for (std::size_t at = from; at < to; ++at) {
-    if (at > from && !is_blank(text[at - 1])) continue;
+  for (std::size_t at = from + 1; at < to; ++at) {
+    if (!is_blank(text[at - 1])) continue;
     if (text[at] == '"') return true;
     for (std::string_view mark : {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"}) {
       if (text.substr(at, mark.size()) == mark) return true;
@@ -198,9 +201,16 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   label_reference(text, model, instructions, labels);
   bool found = false;
   const FieldBounds bounds = fields_from_labels(text, labels, found);
-  // A text in which the model sees neither a date nor a title keeps the
-  // year-comma rules: all of it is the title.
-  return found ? bounds : classic(text, 0, first_digit_year(text, 0, instructions));
+  if (found) return bounds;
+  // A text in which the model sees neither a date nor a title is all title,
+  // broken at the field limit as any title is.
+  FieldBounds all;
+  std::size_t end = text.size();
+  while (end > 0 && is_blank(text[end - 1])) --end;
+  all.title = {0, end};
+  all.end = TitleEnd::kSentence;
+  all.citation = text.size();
+  return all;
 }
 
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions) {

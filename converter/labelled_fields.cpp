@@ -50,10 +50,21 @@ std::size_t closing_marks_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// A dash or slash between the years of a range (1988-2009, 1990/91).
+bool is_range_mark(std::string_view mark) {
+  return mark == "-" || mark == "/" || mark == "\xE2\x80\x93" || mark == "\xE2\x80\x94" ||
+         mark == "\xE2\x80\x90" || mark == "\xE2\x80\x91";
+}
+
+// A straight quotation mark behind a blank opens what follows: it stays.
 std::size_t citation_from(std::string_view text, std::size_t at) {
   while (at < text.size()) {
     const std::size_t length = closing_marks_length(text, at);
     if (length == 0) break;
+    if ((text[at] == '"' || text[at] == '\'') && at > 0 &&
+        (text[at - 1] == ' ' || text[at - 1] == '\t')) {
+      break;
+    }
     at += length;
   }
   return at;
@@ -74,9 +85,14 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
 
   // AUTHOR: from behind the list label to in front of the date or title,
   // less the marks that part it from them (an initial's full stop is a
-  // name's); with nothing there, the names behind the title.
+  // name's); with nothing there, the names behind the title (below).
   std::size_t first = 0;
-  while (first < head && labels.labels[first] == TokenLabel::kListLabel) ++first;
+  // Only numbers and marks can be a list label: a word the labels gave it
+  // is AUTHOR's, not lost.
+  while (first < head && labels.labels[first] == TokenLabel::kListLabel &&
+         (tokens[first].kind == TokenKind::kNumber || tokens[first].kind == TokenKind::kMark)) {
+    ++first;
+  }
   std::size_t last = head;
   while (last > first && tokens[last - 1].kind == TokenKind::kMark &&
          !is_name(labels.labels[last - 1])) {
@@ -91,46 +107,51 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
       ++last;
     }
   }
-  if (first == head) {
-    std::size_t name = first_with(labels, TokenLabel::kAuthor, head);
-    if (name == kNone) name = first_with(labels, TokenLabel::kEditor, head);
-    if (name != kNone) {
-      first = name;
-      last = run_end(labels, name, 0) + 1;
-    }
-  }
-  const std::size_t start = first < n ? tokens[first].first : text.size();
-  bounds.author = last > first ? TextSpan{start, tokens[last - 1].last} : TextSpan{start, start};
 
-  // YEAR: the date's four digits and a letter right behind them, or its
-  // words when it has no year.
+  // YEAR. A date in front of the title is YEAR as printed, whole (1990a,
+  // 2020, March 3, 1988-2009, n.d.): none of it is written elsewhere. A date
+  // behind the title stays in CITATION, and YEAR is its year and letter.
+  std::size_t date_last = kNone;
   if (date != kNone) {
-    const std::size_t date_last = run_end(labels, date, 0);
+    bounds.year_found = true;
+    date_last = run_end(labels, date, 1);
+    const std::size_t bound = title != kNone && title > date ? title : n;
+    // A letter, or a range's second year, that the labels left out.
+    if (date_last + 1 < bound && tokens[date_last + 1].kind == TokenKind::kWord &&
+        !tokens[date_last + 1].blank_before && tokens[date_last + 1].size() == 1 &&
+        text[tokens[date_last + 1].first] >= 'a' && text[tokens[date_last + 1].first] <= 'z') {
+      ++date_last;
+    }
+    if (date_last + 2 < bound && tokens[date_last + 1].kind == TokenKind::kMark &&
+        tokens[date_last + 2].kind == TokenKind::kNumber && tokens[date_last + 2].size() == 4 &&
+        is_range_mark(text.substr(tokens[date_last + 1].first, tokens[date_last + 1].size()))) {
+      date_last += 2;
+    }
     bounds.year = {tokens[date].first, tokens[date_last].last};
-    for (std::size_t i = date; i <= date_last; ++i) {
-      if (tokens[i].kind == TokenKind::kNumber && tokens[i].size() == 4) {
-        std::size_t end = tokens[i].last;
-        if (i + 1 <= date_last && tokens[i + 1].kind == TokenKind::kWord &&
-            !tokens[i + 1].blank_before && tokens[i + 1].size() == 1 && text[end] >= 'a' &&
-            text[end] <= 'z') {
-          end = tokens[i + 1].last;
+    if (title != kNone && title < date) {
+      for (std::size_t i = date; i <= date_last; ++i) {
+        if (tokens[i].kind == TokenKind::kNumber && tokens[i].size() == 4) {
+          std::size_t end = tokens[i].last;
+          if (i + 1 <= date_last && tokens[i + 1].kind == TokenKind::kWord &&
+              !tokens[i + 1].blank_before && tokens[i + 1].size() == 1 && text[end] >= 'a' &&
+              text[end] <= 'z') {
+            end = tokens[i + 1].last;
+          }
+          bounds.year = {tokens[i].first, end};
+          break;
         }
-        bounds.year = {tokens[i].first, end};
-        bounds.year_found = true;
-        break;
       }
     }
-    // n.d. and its kind count as a year that the style printed.
-    bounds.year_found = true;
   }
 
   // The title, and CITATION behind it. Words between the date and the
   // title are the title's: no word is left out.
   std::size_t rest = 0;
+  std::size_t behind = 0;  // the first token behind the title, or the date
   if (title != kNone) {
     std::size_t title_first = title;
     if (date < title) {
-      for (std::size_t i = run_end(labels, date, 0) + 1; i < title; ++i) {
+      for (std::size_t i = date_last + 1; i < title; ++i) {
         if (tokens[i].kind != TokenKind::kMark) {
           title_first = i;
           break;
@@ -140,13 +161,28 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     const std::size_t title_last = run_end(labels, title, 2);
     bounds.title = {tokens[title_first].first, tokens[title_last].last};
     rest = tokens[title_last].last;
+    behind = title_last + 1;
   } else {
-    rest = tokens[run_end(labels, date, 0)].last;
+    rest = tokens[date_last].last;
+    behind = date_last + 1;
     // Behind the date's closing bracket.
     if (rest < text.size() && (text[rest] == ')' || text[rest] == ']')) ++rest;
     bounds.title = {rest, rest};
   }
   bounds.citation = citation_from(text, rest);
+
+  // With nothing in front of the date or title, AUTHOR is the names that
+  // stand behind them (they stay in CITATION too).
+  if (first == head) {
+    std::size_t name = first_with(labels, TokenLabel::kAuthor, behind);
+    if (name == kNone) name = first_with(labels, TokenLabel::kEditor, behind);
+    if (name != kNone) {
+      first = name;
+      last = run_end(labels, name, 0) + 1;
+    }
+  }
+  const std::size_t start = first < n ? tokens[first].first : text.size();
+  bounds.author = last > first ? TextSpan{start, tokens[last - 1].last} : TextSpan{start, start};
   return bounds;
 }
 

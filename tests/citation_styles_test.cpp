@@ -139,6 +139,10 @@ TEST(YearCommaForm, TheAuthorListIsFollowedStraightByTheYearAndAComma) {
       {"Orsk, K., Jr., 1990, Water: Notes. ", true},
       {"1. Velliner, A. 1990, Notes: Journal 4. ", true},
       {"Velliner, A. http://x.org 1990, Notes: J 4. ", true},
+      // A quotation mark at the very start opens no title; an initial may be
+      // one byte of an old code page.
+      {"\"Anon\", B. 1990, A title: J 4. ", true},
+      {"Vell, \xe9. 1990, Notes: J 4. ", true},
       // A sentence in front of the year: names, then a title.
       {"Amert, Kay. The Scythe and the Rabbit. Press, 2012, p. 288. ", false},
       {"Amert, K. The Scythe and the Rabbit. Press, 2012, p. 288. ", false},

@@ -141,7 +141,7 @@ TEST(DatabaseImport, QuotesSurviveTheImport) {
   ASSERT_EQ(long_title.size(), 255u);
   const std::string references =
       "Velliner, A. 1990, The \"Big One\" of the basin: Notes 4.\r\n"
-      "Orsk, K. 1987: \"Water\", \"tables\" and \"wells\".\r\n"
+      "Orsk, K. 1987, \"Water\", \"tables\" and \"wells\": J 7.\r\n"
       "\"Anon\", B. 1990, A \"quoted, comma\" title \"\" here: J \"4\".\r\n"
       "\"Anon\", C. 1990, A \"\",\"\" inside: J 5.\r\n"
       "Tarvo, D. 1990, A \"long\" title" +
@@ -163,7 +163,7 @@ TEST(DatabaseImport, QuotesSurviveTheImport) {
         "select * from refs order by rowid;\n");
     const std::vector<std::string> expected{
         "'Velliner, A.','1990','The \"Big One\" of the basin',' ','Notes 4.'",
-        "'Orsk, K.','1987','',' ','\"Water\", \"tables\" and \"wells\".'",
+        "'Orsk, K.','1987','\"Water\", \"tables\" and \"wells\"',' ','J 7.'",
         "'\"Anon\", B.','1990','A \"quoted, comma\" title \"\" here',' ','J \"4\".'",
         "'\"Anon\", C.','1990','A \"\",\"\" inside',' ','J 5.'",
         "'Tarvo, D.','1990','" + long_title.substr(0, 249) + "',' words','J 6.'",

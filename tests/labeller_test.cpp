@@ -134,6 +134,18 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K. M. (1990a). Water. Notes, 4.",
        "AAAAAAODDOOTOCOVO",
        {"Orsk, K. M.", "1990a", "Water", "Notes, 4.", true}},
+      // A date in front of the title is YEAR whole: a month and day, a
+      // range whose second year the labels left out.
+      {"Orsk, K. (2020, March 3). Water. Blog.",
+       "AAAAODODDOOTOCO",
+       {"Orsk, K.", "2020, March 3", "Water", "Blog.", true}},
+      {"Orsk, K. (1988\xE2\x80\x93"
+       "2009). Water.",
+       "AAAAODOOOOTO",
+       {"Orsk, K.",
+        "1988\xE2\x80\x93"
+        "2009",
+        "Water", "", true}},
       // A numbered list: no label in AUTHOR, the year behind the title.
       {"[3] Orsk KM. Water. Notes. 1990;4.",
        "LLLAAOTOCODOVO",

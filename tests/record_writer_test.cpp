@@ -78,10 +78,22 @@ struct Example {
   std::string record;  // without its CR LF
 };
 
+// A line that is not of the year-comma form goes to the labeller: its
+// record is checked for five fields that keep all its text, not for the
+// model's choices.
+const std::string kLabelled = "labelled";
+
 void expect_records(const std::vector<Example>& examples) {
   for (int limit : kLimits) {
     for (const Example& example : examples) {
-      EXPECT_EQ(record_of(example.line, limit), example.record + "\r\n")
+      const std::string record = record_of(example.line, limit);
+      if (example.record == kLabelled) {
+        EXPECT_TRUE(model_record(example.line, limit).empty()) << example.line;
+        EXPECT_EQ(record_mismatch(example.line, limit, record), "")
+            << "limit " << limit << ", line [" << example.line << "]";
+        continue;
+      }
+      EXPECT_EQ(record, example.record + "\r\n")
           << "limit " << limit << ", line [" << example.line << "]";
     }
   }
@@ -105,8 +117,7 @@ TEST(RecordWriter, WorkedExamplesInBothEditions) {
        R"("Velliner, A.","1990","Gravels"," ","Stream Notes 4.")"},
       // A full stop behind the year ends it; the title runs to the end of
       // its sentence, past a colon.
-      {"Velliner, A. 1990. Gravels: Stream Notes, 4. ",
-       R"("Velliner, A.","1990","Gravels: Stream Notes, 4"," "," ")"},
+      {"Velliner, A. 1990. Gravels: Stream Notes, 4. ", kLabelled},
       // No blank before the year: the comma in front of it is dropped.
       {"Tarvo,1990, Lamps: Guild Notes 2. ", R"("Tarvo","1990","Lamps"," ","Guild Notes 2.")"},
       // A short author is still AUTHOR.
@@ -119,23 +130,22 @@ TEST(RecordWriter, YearsOfEveryCenturyAndNoUsableYear) {
       {"Velliner, A. 2004, Notes: J 4. ", R"("Velliner, A.","2004","Notes"," ","J 4.")"},
       {"Velliner, A. 1990,Gravels: Notes 4. ", R"("Velliner, A.","1990","Gravels"," ","Notes 4.")"},
       // Without a year the title or the remainder starts at position 1.
-      {"Anonymous. Notes on gravels: Field Notes 2. ",
-       R"("","","Anonymous. Notes on gravels"," ","Field Notes 2.")"},
-      {"Anonymous. Field notes. ", R"("","","Anonymous. Field notes."," "," ")"},
+      {"Anonymous. Notes on gravels: Field Notes 2. ", kLabelled},
+      {"Anonymous. Field notes. ", kLabelled},
       {"", R"("","",""," "," ")"},
-      {"Ab. ", R"("","","Ab."," "," ")"},
+      {"Ab. ", kLabelled},
       // No comma behind the year: YEAR takes the rest of the text.
       {"Velliner, A. 1990 Notes ", R"("Velliner, A.","1990 Notes",""," "," ")"},
       {"Velliner, A. 1990 Notes: J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
       // Fewer than four digits are no year: the text is all title.
-      {"Velliner, A. 199 ", R"("","","Velliner, A. 199"," "," ")"},
-      {"Velliner, A. 19 ", R"("","","Velliner, A. 19"," "," ")"},
-      {"Velliner, A. 19:Notes ", R"("","","Velliner, A. 19"," ","Notes")"},
-      {"Orsk, K. 18: Notes ", R"("","","Orsk, K. 18"," ","Notes")"},
+      {"Velliner, A. 199 ", kLabelled},
+      {"Velliner, A. 19 ", kLabelled},
+      {"Velliner, A. 19:Notes ", kLabelled},
+      {"Orsk, K. 18: Notes ", kLabelled},
       // The same at the first place a colon counts (position 7), also with
       // a year behind that colon.
-      {"Abc 19:Notes ", R"("","","Abc 19"," ","Notes")"},
-      {"Abc 20: Notes, 1990 ", R"("","","Abc 20"," ","Notes, 1990")"},
+      {"Abc 19:Notes ", kLabelled},
+      {"Abc 20: Notes, 1990 ", kLabelled},
   });
 }
 
@@ -146,7 +156,7 @@ TEST(RecordWriter, AuthorYearAndTitleBoundaries) {
       {"Ul 1990, X: Y. ", R"("Ul","1990","X"," ","Y.")"},
       // A colon before position 7 is text.
       {"A: B, 1990, T: C. ", R"("A: B","1990","T"," ","C.")"},
-      {"1990:a, T: C. ", R"("","1990:a","T"," ","C.")"},
+      {"1990:a, T: C. ", kLabelled},
       {"Orske: 1990, T: C. ", R"("Orske:","1990","T"," ","C.")"},
       {"Orskes: 1990, T: C. ", R"("","","Orskes"," ","1990, T: C.")"},
       // Only the first year counts, and YEAR's comma is sought from the
@@ -187,19 +197,19 @@ TEST(RecordWriter, YearEndsAtAColonBeforeItsComma) {
       // behind it is citation text.
       {"Velliner, A. 1990 Notes  : J 4. ", R"("Velliner, A.","1990 Notes",""," ","J 4.")"},
       {"Velliner, A. 1990:Notes 4. ", R"("Velliner, A.","1990",""," ","Notes 4.")"},
-      {"Velliner, A. 1990:", R"("Velliner, A.","1990",""," ","")"},
+      {"Velliner, A. 1990:", kLabelled},
       // Without a four-digit year the colon ends the title of the whole text.
-      {"Velliner, A. 199: Notes 4. ", R"("","","Velliner, A. 199"," ","Notes 4.")"},
-      {"Velliner, A. 199 : Notes 4. ", R"("","","Velliner, A. 199 "," ","Notes 4.")"},
-      {"Ul, 1990: Stones 3. ", R"("Ul","1990",""," ","Stones 3.")"},
-      {"1990 ab: Notes, T: C. ", R"("","1990 ab",""," ","Notes, T: C.")"},
+      {"Velliner, A. 199: Notes 4. ", kLabelled},
+      {"Velliner, A. 199 : Notes 4. ", kLabelled},
+      {"Ul, 1990: Stones 3. ", kLabelled},
+      {"1990 ab: Notes, T: C. ", kLabelled},
       {"1990 a: B, C. ", R"("","1990 a",""," ","B, C.")"},
       // A colon before position 7 is text, so YEAR runs on to its comma.
-      {"1990: Notes, T: C. ", R"("","1990: Notes","T"," ","C.")"},
+      {"1990: Notes, T: C. ", kLabelled},
       // A comma first: YEAR ends there as before.
       {"Velliner, A. 1990, Notes: J 4. ", R"("Velliner, A.","1990","Notes"," ","J 4.")"},
       {"Velliner, A. 1990,: J 4. ", R"("Velliner, A.","1990",""," ","J 4.")"},
-      {"Velliner, A. 1990 a, b: J 4. ", R"("Velliner, A.","1990 a","b"," ","J 4.")"},
+      {"Velliner, A. 1990 a, b: J 4. ", kLabelled},
   });
 }
 
@@ -208,15 +218,14 @@ TEST(RecordWriter, QuotesAreWrittenTwice) {
       {"Velliner, A. 1990, The \"Big One\" of the basin: Notes 4. ",
        R"("Velliner, A.","1990","The ""Big One"" of the basin"," ","Notes 4.")"},
       // In every field and at every edge of one.
-      {"O\"Brien, A. 1990\"a\", \"Notes\": \"J\" 4\" ",
-       R"("O""Brien, A.","1990""a""","""Notes"""," ","""J"" 4""")"},
+      {"O\"Brien, A. 1990\"a\", \"Notes\": \"J\" 4\" ", kLabelled},
       {"Velliner, A. 1990, \"A handbook\" of knots \" ",
        R"("Velliner, A.","1990","""A handbook"" of knots """," "," ")"},
       {"Velliner, A. 1990, Knots\"", R"("Velliner, A.","1990","Knots"""," "," ")"},
       {"Velliner, A. 1990: \"Notes\" 4. ", R"("Velliner, A.","1990",""," ","""Notes"" 4.")"},
       {"Velliner, A. 1990, Notes:\"4\"", R"("Velliner, A.","1990","Notes"," ","""4""")"},
       {"\"", R"("","",""""," "," ")"},
-      {"\"\"\" ", R"("","",""""""""," "," ")"},
+      {"\"\"\" ", kLabelled},
   });
 }
 
@@ -229,7 +238,6 @@ TEST(RecordWriter, QuotesCountOnceInEveryRule) {
   const std::string t254 = joined(words(25)) + " kkkk";
   const std::string r300 = each_followed_by_blank(words(30));
   const std::string r509 = each_followed_by_blank(words(50)) + "hhhhhhhh ";
-  const std::string year = "1990" + std::string(40, 'y');
   struct Case {
     const char* name;
     std::string text;  // with Q where a quote goes
@@ -238,7 +246,6 @@ TEST(RecordWriter, QuotesCountOnceInEveryRule) {
       {"title of 254", kFront + t254 + journal},
       {"remainder of 300", kFront + r300},
       {"remainder of 509", kFront + r509},
-      {"long YEAR", "Velliner, A. " + year + ", " + t269 + journal},
   };
   // Counts of the title or remainder at which a letter becomes a quote:
   // before the window, in it, at its ends and past the first break.
@@ -540,7 +547,7 @@ void check_record(const std::string& text, const std::string& record) {
   const std::string_view cut =
       std::string_view(text).substr(0, whole_character_cut(text, kReferenceLength));
   std::string source = non_blanks(cut.substr(list_label_length(cut)));
-  if (find_field_bounds(cut, InstructionSet::kPortable).end != TitleEnd::kSentence) {
+  if (!model_record(text, 255).empty()) {
     EXPECT_TRUE(covers(written, source)) << record;
     // Only a colon inside YEAR's text makes CITATION repeat text; otherwise
     // nothing is written that the text does not hold, in its order.
@@ -549,16 +556,12 @@ void check_record(const std::string& text, const std::string& record) {
     }
     return;
   }
-  // The styles drop punctuation, brackets and a list label, but no letter
-  // or digit; a year behind the title is also left in CITATION.
-  const std::string words = word_characters(cut.substr(list_label_length(cut)));
-  const std::string without_year = word_characters(fields[0] + fields[2] + fields[3] + fields[4]);
-  EXPECT_TRUE(word_characters(written) == words || without_year == words) << record << "\n"
-                                                                          << words << "\n"
-                                                                          << without_year;
-  EXPECT_TRUE(is_subsequence(non_blanks(fields[0] + fields[2] + fields[3] + fields[4]), source))
-      << record;
-  EXPECT_NE(text.find(fields[1]), std::string::npos) << record;
+  // A labelled reference: five fields that keep every letter and digit
+  // (record_mismatch), each field a piece of the text.
+  EXPECT_EQ(record_mismatch(text, 255, record), "");
+  for (const std::string& field : fields) {
+    EXPECT_TRUE(field == " " || cut.find(field) != std::string_view::npos) << field;
+  }
 }
 
 // Random reference texts in the shape of intermediate lines: tokens that

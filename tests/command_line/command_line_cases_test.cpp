@@ -172,9 +172,9 @@ TEST(ConverterCases, WarningsOfTheRecords) {
       "Orsk, K. M., 1987, The water table: a survey.\r\n"
       "Maps and more maps.\r\n";
   const std::string no_years_records =
-      "\"\",\"\",\"Notes on river gravels. Journal of Small Streams 4.\",\" \",\" \"\r\n"
+      "\"\",\"\",\"Notes on river gravels\",\" \",\"Journal of Small Streams 4.\"\r\n"
       "\"Orsk, K. M.\",\"1987\",\"The water table\",\" \",\"a survey.\"\r\n"
-      "\"\",\"\",\"Maps and more maps.\",\" \",\" \"\r\n";
+      "\"\",\"\",\"Maps and more maps\",\" \",\" \"\r\n";
   // 150 words of 7 letters behind the year: 1226 characters in all.
   std::string long_reference = "Velliner, A. 1990, ";
   for (int i = 0; i < 150; ++i) {

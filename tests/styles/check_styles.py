@@ -166,6 +166,11 @@ def expected_fields(kind, item, text):
             ym = re.compile(rf"(?<![0-9A-Za-z]){y}[a-z]?(?![0-9A-Za-z])").search(mask_links(text), tm.end())
             if ym:
                 year = ym.group(0)
+        else:
+            # An undated item: the style's word for it, where it prints one, is YEAR.
+            ym = re.compile(r"n\.d\.|no date|in press|forthcoming", re.IGNORECASE).search(text, tm.end())
+            if ym:
+                year = ym.group(0)
     else:
         dm = date_regex(item).search(head)
         if not dm:

@@ -200,7 +200,8 @@ struct Model {
       while (w > from && !blank(at(w - 1)) && at(w - 1) != ',') --w;
       std::string_view word =
           view().substr(static_cast<std::size_t>(w - 1), static_cast<std::size_t>(p - w));
-      bool one_character = !word.empty() && character_at(word, 0) == word.size();
+      bool one_character =
+          word.size() == 1 || (!word.empty() && character_at(word, 0) == word.size());
       if (word.empty() || one_character || word.find('.') != std::string_view::npos ||
           (word_classes(word) & kAbbreviation) != 0)
         continue;
@@ -208,11 +209,11 @@ struct Model {
     }
     return false;
   }
-  // An opening quotation mark at the start of a word, between `from` and
-  // `to` (exclusive).
+  // An opening quotation mark at the start of a word after `from` and
+  // before `to`: one at the very start opens no title.
   bool opening_quote(int from, int to) const {
-    for (int p = from; p < to; ++p) {
-      if (p > from && !blank(at(p - 1))) continue;
+    for (int p = from + 1; p < to; ++p) {
+      if (!blank(at(p - 1))) continue;
       std::string_view rest = view().substr(static_cast<std::size_t>(p - 1));
       for (std::string_view mark :
            {"\"", "\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"})

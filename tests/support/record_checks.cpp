@@ -110,22 +110,26 @@ std::string record_mismatch(std::string_view text, int limit, const std::string&
   }
   const std::string cut(text.substr(0, whole_character_cut(text, kReferenceLength)));
   const std::string want = letters_and_digits(cut);
-  std::string without_label = want;
-  std::size_t digits = 0;
-  while (digits < without_label.size() && without_label[digits] >= '0' &&
-         without_label[digits] <= '9') {
-    ++digits;
-  }
-  without_label.erase(0, digits);
   // Field by field: bytes of a broken character at the edges of two fields
   // must not meet and make a letter of their own.
   std::string kept[5];
   for (std::size_t i = 0; i < 5; ++i) kept[i] = letters_and_digits(fields[i]);
-  const std::string all = kept[0] + kept[1] + kept[2] + kept[3] + kept[4];
-  const std::string no_year = kept[0] + kept[2] + kept[3] + kept[4];
-  for (const std::string& got : {all, no_year}) {
-    if (got == want || got == without_label) return {};
+  // What the record may hold twice: a year behind the title (in YEAR and
+  // CITATION), names behind the title (in AUTHOR and CITATION).
+  std::vector<std::string> got = {kept[0] + kept[1] + kept[2] + kept[3] + kept[4],
+                                  kept[0] + kept[2] + kept[3] + kept[4]};
+  if (!kept[0].empty() && kept[4].find(kept[0]) != std::string::npos) {
+    got.push_back(kept[1] + kept[2] + kept[3] + kept[4]);
+    got.push_back(kept[2] + kept[3] + kept[4]);
   }
+  // And what it may leave out: a list label of up to four digits.
+  for (std::size_t label = 0; label <= 4 && label <= want.size(); ++label) {
+    if (label > 0 && !(want[label - 1] >= '0' && want[label - 1] <= '9')) break;
+    for (const std::string& g : got) {
+      if (g == want.substr(label)) return {};
+    }
+  }
+  const std::string& all = got[0];
   return "text lost or added: " + record + "  want " + want + "\n  got  " + all;
 }
 
