@@ -22,6 +22,7 @@
 #include "evaluator/evaluator_options.h"
 #include "evaluator/field_characters.h"
 #include "evaluator/json_maxima.h"
+#include "evaluator/line_meter.h"
 #include "evaluator/max_report.h"
 #include "evaluator/record_scanner.h"
 #include "evaluator/sql_schema.h"
@@ -47,7 +48,7 @@ struct BatchState {
   FileTally file;
   TextReader lines;
   // A record that does not lie whole in the reader's block.
-  RecordBuffer spill;
+  LineMeter crossing;
   CommandLineOutput report;
   CommandLineOutput printed;
   RecordTally bytes;
@@ -77,14 +78,26 @@ void measure_blocks(ProgressLine& progress, BatchState& state) {
 }
 
 // One pass over the records in bytes and in characters, each the next line
-// that holds anything (its first 1275 characters), as the dialogue takes
-// them.
+// that holds anything, whole, as the dialogue takes them.
 void measure_lines(ProgressLine& progress, BatchState& state) {
+  TextReader& lines = state.lines;
   for (;;) {
-    const std::string_view record = state.lines.read_filled_line(state.spill);
-    if (record.empty()) break;
     FieldLengths lengths{}, characters{};
-    measure_bytes_and_characters(record, lengths, characters);
+    std::string_view record;
+    if (lines.whole_line(record)) {
+      lines.pass_whole_line(record);
+      if (record.empty()) continue;
+      measure_bytes_and_characters(record, lengths, characters);
+    } else if (lines.at_end()) {
+      break;
+    } else if (lines.at_line_end()) {
+      lines.skip_line();  // an empty line whose line end crosses the block's edge
+      continue;
+    } else {
+      // A line that goes on in the next block: measured as it comes.
+      lines.take_rest_of_line([&](std::string_view piece) { state.crossing.add(piece); });
+      state.crossing.finish(lengths, characters);
+    }
     state.bytes.take(lengths);
     state.characters.take(characters);
     progress.update("measuring record", state.bytes.count);

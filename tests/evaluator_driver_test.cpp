@@ -294,8 +294,7 @@ std::string repeated(const std::string& text, int times) {
 
 // Records at the bounds of what is measured from the separators' places
 // alone, among ordinary records in one block: lines of 3 characters, which
-// measure nothing, and a record of 1276 characters, of which the first 1275
-// are measured, the 1275th closing the last field.
+// measure nothing, and a record of 1276 characters, measured whole.
 TEST(EvaluatorFlow, RecordsAtTheBoundsOfTheirLengths) {
   const std::string short_lines = repeated("\"a\"\r\n", 50);
   const std::string ordinary = record("Ab", "1990", "T", " ", "C");
@@ -318,7 +317,7 @@ TEST(EvaluatorFlow, RecordsAtTheBoundsOfTheirLengths) {
        {"Longest AUTHOR is 10 characters  (Ref # 3)", "Longest YEAR is  4 characters  (Ref # 1)",
         "Longest TITLE1 (first title field) is 200 characters  (Ref # 3)",
         "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)",
-        "Longest CITATION is 1046 characters  (Ref # 3)"}},
+        "Longest CITATION is 1047 characters  (Ref # 3)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 // - the text ends at the physical end or at the first Ctrl-Z; a line ends
 //   at CR LF, at a CR alone or at an LF alone;
 // - empty lines are no records, also at the end of the file;
-// - a record is the first 1275 characters of its line, read from left to
+// - a record is its whole line, however long, read from left to
 //   right between its first character and its last, which close the first
 //   and the last field: at each place the three characters `","` close a
 //   field, else `""` is one character of its text, else a character is
@@ -38,8 +38,6 @@
 
 namespace {
 
-constexpr std::size_t kRecordLimit = 1275;
-
 struct Model {
   std::int64_t records = 0;
   std::array<std::int64_t, 5> maxima{};
@@ -47,7 +45,7 @@ struct Model {
 };
 
 void measure(std::string_view line, Model& model) {
-  std::string_view record = line.substr(0, kRecordLimit);
+  std::string_view record = line;
   const std::int64_t length = static_cast<std::int64_t>(record.size());
   std::array<std::int64_t, 5> lengths{};
   // Positions are counted from 1; the text lies from 2 to length - 1.
