@@ -62,7 +62,8 @@ std::string failure_message(std::string_view program, const RunError& error) {
   message += ": ";
   message += error.name.empty() ? error.place : error.name;
   message += ": ";
-  message += reason_in_words(error.system_error, error.operation);
+  message +=
+      error.reason.empty() ? reason_in_words(error.system_error, error.operation) : error.reason;
   return message;
 }
 

@@ -2,6 +2,7 @@
 // report) and Ctrl-Break or a refusal that ends the run with a given status.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quillon {
@@ -19,7 +20,12 @@ struct RunError {
   int system_error = 0;
   Operation operation = Operation::kOpen;
   std::string name;
+  // The reason in words where no system error gives it.
+  std::string reason = {};
 };
+
+// The run-time error number of an input that is no text file.
+inline constexpr int kNotTextStatus = 65;
 
 // Ends the run at once with this exit status (Ctrl-Break, refused names).
 struct ProgramExit {
@@ -33,5 +39,9 @@ int run_error_code(int system_error, Operation operation);
 
 // Throws RunError for a failed operation on the named file.
 [[noreturn]] void fail(int system_error, Operation operation, const std::string& name);
+
+// Throws RunError for an input that holds a zero byte at `offset` (from 0),
+// which no text file does: the run stops as at a failed read.
+[[noreturn]] void fail_not_text(const std::string& name, std::int64_t offset);
 
 }  // namespace quillon

@@ -17,6 +17,7 @@
 #include "console/progress_line.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
+#include "console/text_encoding.h"
 #include "console/text_reader.h"
 #include "evaluator/block_records.h"
 #include "evaluator/evaluator_options.h"
@@ -132,8 +133,10 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
     std::unique_ptr<RawFile> input = open_input(files, command.input);
     const std::string input_name = input_display_name(command.input);
     if (in_characters) {
+      state.lines.set_encoding(command.encoding);
       state.lines.adopt(std::move(input), input_name, state.instructions, TextSource::kUserFile);
     } else {
+      state.blocks.set_encoding(command.encoding);
       state.blocks.adopt(std::move(input), input_name, TextSource::kUserFile);
     }
     const EvaluatorCommand::Printed printed = command.printed();
@@ -164,6 +167,16 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
       state.lines.close();
     } else {
       state.blocks.close();
+    }
+    if (!command.quiet) {
+      const TextFacts& facts = in_characters ? state.lines.facts() : state.blocks.facts();
+      if (facts.first_line_not_utf8 > 0) {
+        write_to_standard_error(program,
+                                input_name + ": " + not_utf8_sentence(facts.first_line_not_utf8));
+      }
+      if (facts.text_after_ctrl_z) {
+        write_to_standard_error(program, input_name + ": " + ctrl_z_sentence(state.bytes.count));
+      }
     }
     return 0;
   } catch (const RunError& error) {

@@ -470,5 +470,31 @@ TEST(EvaluatorFlow, HundredThousandRecordsAreAllCounted) {
   EXPECT_EQ(lines[7], "Longest YEAR is  4 characters  (Ref # 1)");
 }
 
+// A Ctrl-Z ends the database file's text; text behind it is told on the
+// final screen, with the reference it ended in.
+TEST(EvaluatorFlow, TextBehindACtrlZIsTold) {
+  for (const bool behind : {false, true}) {
+    Flow flow;
+    flow.files.set_file("db", kTwoRecords + "\x1a" + (behind ? kTwoRecords : std::string()));
+    ASSERT_EQ(flow.run("db\rx"), 0);
+    const ScreenShot& final_screen = flow.last_wait();
+    EXPECT_EQ(final_screen.rows[14], "      NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  2");
+    EXPECT_EQ(final_screen.rows[18],
+              behind ? "      TEXT AFTER A CTRL-Z BYTE (IN REFERENCE 2) WAS NOT READ" : "");
+    EXPECT_EQ(final_screen.rows[21], "      Press any key to exit to DOS . . .");
+  }
+}
+
+// A zero byte makes the database file no text file: run-time error 65,
+// MAX.DAT as it was.
+TEST(EvaluatorFailures, AZeroByteIsNoTextFile) {
+  Flow flow;
+  flow.files.set_file("db", kTwoRecords + std::string(1, '\0') + kTwoRecords);
+  flow.files.set_file("MAX.DAT", "old report");
+  EXPECT_EQ(flow.run("db\rx"), 65);
+  EXPECT_NE(flow.screen.text().find("Runtime error 065 at reading db."), std::string::npos);
+  EXPECT_EQ(flow.files.contents("MAX.DAT"), "old report");
+}
+
 }  // namespace
 }  // namespace quillon

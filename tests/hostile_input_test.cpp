@@ -86,29 +86,31 @@ std::string report(const std::array<int, 5>& maxima, const std::array<std::int64
          line("Longest TITLE2 (second title field) is ", 3, 0) + line("Longest CITATION is ", 4, 0);
 }
 
-TEST(HostileInput, NulAnd8BitCharactersAreText) {
-  // Every byte but CR, LF and Ctrl-Z is an ordinary character, NUL and 8-bit
-  // ones included, in the reader, the splitter and the scanner alike.
-  const std::string references = "Vell\0ner, \xe9. 1990, N\xf6tes\0: J\xff 4.\r\n"s;
+TEST(HostileInput, EightBitCharactersAreText) {
+  // Every byte but CR, LF, Ctrl-Z and the zero byte (which makes no text
+  // file) is an ordinary character, 8-bit ones included, in the reader, the
+  // splitter and the scanner alike.
+  const std::string references = "Vell\x01ner, \xe9. 1990, N\xf6tes\x7f: J\xff 4.\r\n"s;
   Conversion conversion = convert(references, '1');
   ASSERT_EQ(conversion.status, 0);
   EXPECT_EQ(conversion.total, 1);
   EXPECT_EQ(conversion.database,
-            "\"Vell\0ner, \xe9.\",\"1990\",\"N\xf6tes\0\",\" \",\"J\xff 4.\"\r\n"s);
+            "\"Vell\x01ner, \xe9.\",\"1990\",\"N\xf6tes\x7f\",\" \",\"J\xff 4.\"\r\n"s);
 
   Evaluation evaluation = evaluate(conversion.database);
   ASSERT_EQ(evaluation.status, 0);
   EXPECT_EQ(evaluation.report, report({12, 4, 6, 1, 5}, {1, 1, 1, 1, 1}));
 
-  // The 249 byte values that no rule looks at, and the last of them once
+  // The 248 byte values that no rule looks at, and the last of them twice
   // more, in five chunks of 50: one on the first line, four on continuation
   // lines.
   std::string text;
-  for (int c = 0; c < 256; ++c) {
+  for (int c = 1; c < 256; ++c) {
     if (c != '\r' && c != '\n' && c != 26 && c != '"' && c != ':' && c != ',' && c != ' ') {
       text += static_cast<char>(c);
     }
   }
+  text += text.back();
   text += text.back();
   ASSERT_EQ(text.size(), 250u);
   std::string typed = "Ul, A. 2004, " + text.substr(0, 50) + "\r\n";

@@ -21,6 +21,7 @@
 // begin with a mark of their own), and the bytes as the code units of a
 // UTF-16 file (the byte order from the input's length) the MAX.DAT of
 // their text in UTF-8, read in cut reads too.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -135,7 +136,10 @@ void check_run(const std::string& database, const Model& model, std::size_t tran
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillon;
-  const std::string database(reinterpret_cast<const char*>(data), size);
+  std::string database(reinterpret_cast<const char*>(data), size);
+  // A zero byte makes no text file, a run-time stop that the tests of
+  // reading check: here each is a byte 1.
+  std::replace(database.begin(), database.end(), '\0', '\1');
   const std::size_t cut = 1 + size % 61;
   std::string_view text = database;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
