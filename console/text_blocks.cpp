@@ -63,6 +63,9 @@ void TextBlocks::adopt(std::unique_ptr<RawFile> file, const std::string& name, T
   offset_ = read_total_ = 0;
   watch_ = Utf8Watch(instructions_);
   watching_ = false;
+  count_as_read_ = false;
+  line_ends_ = 0;
+  after_cr_ = false;
   close_converter();
 }
 
@@ -171,6 +174,7 @@ TextBlocks::RawBlock TextBlocks::read_first(char* buffer) {
     }
   }
   watching_ = true;
+  count_as_read_ = !file_->can_read_back();
   return read_bytes(buffer, length);
 }
 
@@ -189,18 +193,26 @@ TextBlocks::RawBlock TextBlocks::read_bytes(char* buffer, std::size_t length) {
   // Nothing behind a Ctrl-Z is ever read: end the text at it. The
   // program's own file holds none: the text it was made from ended at one.
   if (source_ == TextSource::kUserFile) {
-    const std::size_t stop = find_zero_or_ctrl_z(instructions_, buffer, length);
+    // One pass finds the end of text and whether UTF-8 is to be checked.
+    bool high = false;
+    const std::size_t stop = find_zero_or_ctrl_z(instructions_, buffer, length, high);
     if (stop < length) {
       if (buffer[stop] == 0) fail_not_text(name_, offset_ + static_cast<std::int64_t>(stop));
       note_ctrl_z(std::string_view(buffer + stop + 1, length - stop - 1), false);
       length = stop;
       exhausted_ = true;
     }
+    const std::int64_t block_offset = offset_;
     offset_ += static_cast<std::int64_t>(length);
     if (watching_) {
-      watch_.take(buffer, length);
+      watch_.take(buffer, length, block_offset, high);
       if (exhausted_ || length == 0) watch_.end_of_text();
-      facts_.first_line_not_utf8 = watch_.first_bad_line();
+      if (const std::int64_t bad = watch_.first_bad_offset(); bad >= 0) {
+        facts_.first_line_not_utf8 = line_at(bad, std::string_view(buffer, length), block_offset);
+        watching_ = false;
+      } else if (count_as_read_) {
+        line_ends_ += count_line_ends(instructions_, buffer, length, after_cr_);
+      }
     }
   }
   if (length == 0) exhausted_ = true;
@@ -208,6 +220,35 @@ TextBlocks::RawBlock TextBlocks::read_bytes(char* buffer, std::size_t length) {
   block.buffer_ = buffer;
   block.length_ = length;
   return block;
+}
+
+std::int64_t TextBlocks::line_at(std::int64_t offset, std::string_view block,
+                                 std::int64_t block_offset) {
+  // The line ends in front of the block, or of the byte if it lies in front
+  // of it: between the two lie only the bytes of one character, no line end.
+  const std::int64_t before = std::min(offset, block_offset);
+  std::int64_t ends = line_ends_;
+  bool after_cr = after_cr_;
+  if (!count_as_read_) {
+    ends = 0;
+    after_cr = false;
+    const auto again = std::make_unique<char[]>(kFileBlockSize);
+    for (std::int64_t at = 0; at < before;) {
+      const auto size = static_cast<std::size_t>(
+          std::min<std::int64_t>(before - at, static_cast<std::int64_t>(kFileBlockSize)));
+      const long got =
+          file_->read_back(again.get(), size, static_cast<unsigned long long>(read_total_ - at));
+      if (got < 0) fail(static_cast<int>(-got), Operation::kRead, name_);
+      if (got == 0) break;  // the file was cut meanwhile
+      ends += count_line_ends(instructions_, again.get(), static_cast<std::size_t>(got), after_cr);
+      at += got;
+    }
+  }
+  if (offset > block_offset) {
+    ends += count_line_ends(instructions_, block.data(),
+                            static_cast<std::size_t>(offset - block_offset), after_cr);
+  }
+  return ends + 1;
 }
 
 TextBlocks::RawBlock TextBlocks::read_converted(char* buffer) {

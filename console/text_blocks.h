@@ -116,6 +116,10 @@ class TextBlocks {
   // `padding_counts`, Ctrl-Z bytes behind it count as text.
   void note_ctrl_z(std::string_view rest, bool padding_counts);
   void close_converter();
+  // The line (from 1) of the byte at `offset`, which lies in `block` (at
+  // `block_offset` in the file) or in the character cut short in front of
+  // it.
+  std::int64_t line_at(std::int64_t offset, std::string_view block, std::int64_t block_offset);
 
   std::unique_ptr<RawFile> file_;
   std::string name_;
@@ -128,6 +132,13 @@ class TextBlocks {
   // Follows a file read as it is, for the first byte that is not UTF-8.
   Utf8Watch watch_;
   bool watching_ = false;
+  // The line of that byte is found once there is one, from the line ends
+  // in front of it: read again where the file allows, else counted block
+  // by block as the text comes (`line_ends_` in the text before the
+  // current block, `after_cr_` whether it ended in a CR).
+  bool count_as_read_ = false;
+  std::int64_t line_ends_ = 0;
+  bool after_cr_ = false;
   // The C library's converter of a named encoding (an iconv_t).
   void* converter_ = nullptr;
   TextSource source_ = TextSource::kUserFile;

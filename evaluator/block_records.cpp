@@ -54,8 +54,8 @@ void FileTally::take_block(std::string_view block) {
 
 void FileTally::take_crossing_line() {
   if (crossing_.empty()) return;
-  FieldLengths lengths{}, characters{};
-  crossing_.finish(lengths, characters);
+  FieldLengths lengths{};
+  crossing_.finish(lengths);
   tally_.take(lengths);
 }
 

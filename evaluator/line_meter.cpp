@@ -5,10 +5,25 @@
 #include <cstring>
 
 #include "console/utf8_text.h"
+#include "evaluator/field_characters.h"
+#include "evaluator/record_scanner.h"
 
 namespace quillon {
 
 void LineMeter::add(std::string_view piece) {
+  if (!streaming_) {
+    if (piece.size() <= kHeldLine - line_length_) {
+      std::memcpy(line_.data() + line_length_, piece.data(), piece.size());
+      line_length_ += piece.size();
+      return;
+    }
+    streaming_ = true;
+    measure(std::string_view(line_.data(), line_length_));
+  }
+  measure(piece);
+}
+
+void LineMeter::measure(std::string_view piece) {
   for (char c : piece) {
     held_[held_count_++] = c;
     ++seen_;
@@ -98,7 +113,24 @@ int bounded(std::int64_t length) {
 
 }  // namespace
 
+void LineMeter::finish(FieldLengths& bytes) {
+  if (streaming_) {
+    FieldLengths characters{};
+    finish(bytes, characters);
+    return;
+  }
+  if (line_length_ >= 4) measure_fields(std::string_view(line_.data(), line_length_), bytes);
+  line_length_ = 0;
+}
+
 void LineMeter::finish(FieldLengths& bytes, FieldLengths& characters) {
+  if (!streaming_) {
+    if (line_length_ >= 4) {
+      measure_bytes_and_characters(std::string_view(line_.data(), line_length_), bytes, characters);
+    }
+    line_length_ = 0;
+    return;
+  }
   if (seen_ >= 4) {
     while (held_count_ > 0) decide(true);
     close_characters();

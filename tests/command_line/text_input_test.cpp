@@ -281,5 +281,24 @@ TEST(TextInput, TheEvaluatorReadsEncodingsAsTheConverterDoes) {
   EXPECT_EQ(sql.errors, "");
 }
 
+// The line of a byte that is not UTF-8 blocks into the file: found by
+// reading the file again where it is one, counted as it comes from a pipe,
+// the same either way; the output as without the check.
+TEST(TextInput, TheLineOfABadByteFarIntoTheFileFromAFileAndFromAPipe) {
+  ScratchDirectory directory;
+  std::string references;
+  for (int i = 0; i < 3000; ++i) references += kFirst + "\r\n";  // 3000 * 2 lines, 171 KB
+  references += "Orsk, K. 1987, Water \x93tables\x94: Notes 2.\n";
+  directory.write("refs.txt", references);
+  const std::string warning = "quillon255: refs.txt: line 6001" + kNotUtf8;
+  ProcessResult file = run_program(kConverter, {"refs.txt", "file.csv"}, directory.path());
+  EXPECT_EQ(file.end, ProcessEnd::exited(0));
+  EXPECT_EQ(file.errors, warning);
+  ProcessResult pipe = run_program(kConverter, {"-", "pipe.csv"}, directory.path(), references);
+  EXPECT_EQ(pipe.end, ProcessEnd::exited(0));
+  EXPECT_EQ(pipe.errors, "quillon255: standard input: line 6001" + kNotUtf8);
+  EXPECT_EQ(directory.read("file.csv"), directory.read("pipe.csv"));
+}
+
 }  // namespace
 }  // namespace quillon::command_line_test
