@@ -82,4 +82,11 @@ void start_progress(Console& console, const ProgressDisplay& display) {
   console.write_number(1, kProgressNumberWidth);
 }
 
+std::string in_capitals(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
 }  // namespace quillon

@@ -65,4 +65,8 @@ inline void show_progress(Console& console, const ProgressDisplay& display, std:
   console.flush_if_due();
 }
 
+// A sentence of the command line's warnings as a screen shows it: its
+// letters a to z in capitals.
+std::string in_capitals(std::string text);
+
 }  // namespace quillon

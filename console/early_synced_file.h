@@ -31,6 +31,10 @@ class EarlySyncedFile final : public RawFile {
   EarlySyncedFile& operator=(const EarlySyncedFile&) = delete;
 
   long read(char* buffer, std::size_t size) override { return file_->read(buffer, size); }
+  bool can_read_back() override { return file_->can_read_back(); }
+  long read_back(char* buffer, std::size_t size, unsigned long long back) override {
+    return file_->read_back(buffer, size, back);
+  }
   long write(const char* data, std::size_t size) override;
   int start_writing_out(unsigned long long offset, unsigned long long length) override {
     return file_->start_writing_out(offset, length);

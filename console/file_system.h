@@ -38,6 +38,12 @@ class RawFile {
   // Puts what was written, and all that finds it, on the disk. Returns 0
   // or an errno; 0 also for a file that has no disk to sync.
   virtual int sync() = 0;
+  // Whether the bytes read can be read again (not from a pipe or a
+  // terminal); asks nothing that can fail.
+  virtual bool can_read_back() = 0;
+  // Reads up to `size` bytes that lie `back` bytes in front of the read
+  // position, which stays where it is; returns the count or -errno.
+  virtual long read_back(char* buffer, std::size_t size, unsigned long long back) = 0;
   // Moves the read position back to the start of a file made to be read
   // back. Returns 0 or an errno.
   virtual int rewind() = 0;

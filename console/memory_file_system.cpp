@@ -26,6 +26,19 @@ class MemoryFile : public RawFile {
     return static_cast<long>(count);
   }
 
+  bool can_read_back() override { return data_ != nullptr; }
+
+  long read_back(char* buffer, std::size_t size, unsigned long long back) override {
+    if (!data_ || !readable_) return -EBADF;
+    if (back > position_) return -EINVAL;
+    const std::lock_guard<std::mutex> held(data_->lock);
+    const std::size_t from = position_ - static_cast<std::size_t>(back);
+    const std::size_t count =
+        std::min(size, data_->bytes.size() - std::min(from, data_->bytes.size()));
+    std::memcpy(buffer, data_->bytes.data() + from, count);
+    return static_cast<long>(count);
+  }
+
   long write(const char* data, std::size_t size) override {
     if (!data_ || !writable_) return -EBADF;
     const std::lock_guard<std::mutex> held(data_->lock);

@@ -52,6 +52,19 @@ class PosixFile : public RawFile {
     }
   }
 
+  bool can_read_back() override { return ::lseek(fd_, 0, SEEK_CUR) >= 0; }
+
+  long read_back(char* buffer, std::size_t size, unsigned long long back) override {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) return -errno;
+    if (back > static_cast<unsigned long long>(position)) return -EINVAL;
+    for (;;) {
+      ssize_t got = ::pread(fd_, buffer, size, position - static_cast<off_t>(back));
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -errno;
+    }
+  }
+
   long write(const char* data, std::size_t size) override {
     for (;;) {
       ssize_t put = ::write(fd_, data, size);

@@ -49,6 +49,12 @@ class ReadBackCheck : public RawFile {
   int rewind() override;
   int identify(FileIdentity& identity) override { return file_->identify(identity); }
   int close() override { return file_->close(); }
+  // Reading back at an offset (to place a line) passes by the check: it is
+  // not the second pass's reading.
+  bool can_read_back() override { return file_->can_read_back(); }
+  long read_back(char* buffer, std::size_t size, unsigned long long back) override {
+    return file_->read_back(buffer, size, back);
+  }
 
   // Reads what is left to the end of the file, then compares. Returns 0 or
   // the errno of a failed read; `same` tells whether everything read back

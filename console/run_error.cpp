@@ -96,3 +96,16 @@ void fail_because(int code, Operation operation, const std::string& name,
 }
 
 }  // namespace quillon
+
+namespace quillon {
+
+void fail_not_text(const std::string& name, std::int64_t offset) {
+  throw RunError{kNotTextStatus,
+                 "reading " + name,
+                 0,
+                 Operation::kRead,
+                 name,
+                 "not a text file (a zero byte at offset " + std::to_string(offset) + ")"};
+}
+
+}  // namespace quillon

@@ -2,6 +2,7 @@
 // report) and Ctrl-Break or a refusal that ends the run with a given status.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quillon {
@@ -39,6 +40,9 @@ struct RunError {
   std::string outcome = {};
 };
 
+// The run-time error number of an input that is no text file.
+inline constexpr int kNotTextStatus = 65;
+
 // Ends the run at once with this exit status (Ctrl-Break, refused names).
 struct ProgramExit {
   int status;
@@ -72,5 +76,9 @@ void after_output_in_place(const std::string& outcome, Rest&& rest) {
 // found wrong with the named file, told in words as `reason`.
 [[noreturn]] void fail_because(int code, Operation operation, const std::string& name,
                                const std::string& reason);
+
+// Throws RunError for an input that holds a zero byte at `offset` (from 0),
+// which no text file does: the run stops as at a failed read.
+[[noreturn]] void fail_not_text(const std::string& name, std::int64_t offset);
 
 }  // namespace quillon

@@ -68,6 +68,10 @@ class TextReader {
   void adopt(std::unique_ptr<RawFile> file, const std::string& name, InstructionSet instructions,
              TextSource source);
   void close();
+  // The encoding of the next user's file opened or adopted (see TextBlocks).
+  void set_encoding(const TextEncoding& encoding) { blocks_.set_encoding(encoding); }
+  // What reading the user's file found, once its text has ended.
+  const TextFacts& facts() const { return blocks_.facts(); }
 
   // At the end of text: nothing more, or a Ctrl-Z next.
   bool at_end() { return position_ == length_ && !refill(); }

@@ -19,6 +19,7 @@
 #include "console/read_back_check.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
+#include "console/text_encoding.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "console/work_file.h"
@@ -70,6 +71,7 @@ bool output_replaces_input(FileSystem& files, const ConverterCommand& command) {
 void open_files(FileSystem& files, const ConverterCommand& command, BatchState& state) {
   // In the dialogue's order: the input first, so that a missing one leaves
   // everything else untouched; the output last.
+  state.references.set_encoding(command.encoding);
   state.references.adopt(open_input(files, command.input), input_display_name(command.input),
                          state.instructions, TextSource::kUserFile);
   const std::string directory = temporary_directory();
@@ -105,8 +107,15 @@ void warn(std::string_view program, const ConverterCommand& command, int field_l
     write_to_standard_error(program, input + ": no reference found; " +
                                          output_display_name(command.output) + " is empty");
   }
+  const TextFacts& facts = state.references.facts();
+  if (facts.first_line_not_utf8 > 0) {
+    write_to_standard_error(program, input + ": " + not_utf8_sentence(facts.first_line_not_utf8));
+  }
   for (const std::string& sentence : notice_sentences(state.notices, field_limit)) {
     write_to_standard_error(program, input + ": " + sentence);
+  }
+  if (facts.text_after_ctrl_z) {
+    write_to_standard_error(program, input + ": " + ctrl_z_sentence(state.count));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/dialogue.h"
 #include "console/file_system.h"
@@ -13,6 +14,7 @@
 #include "console/program_run.h"
 #include "console/read_back_check.h"
 #include "console/replaced_output.h"
+#include "console/text_encoding.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "converter/output_name.h"
@@ -144,6 +146,11 @@ void read_references(Console& console, ConverterState& state) {
   console.move_to(7, 14);
   console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
   console.write_number(state.count);
+  // With no reference there is no final screen to tell it.
+  if (state.count == 0 && state.references.facts().text_after_ctrl_z) {
+    console.move_to(7, 18);
+    console.write(in_capitals(ctrl_z_sentence(0)));
+  }
   pause(console, 7, 21, "Press any key to continue");
 }
 
@@ -178,12 +185,12 @@ void show_final_screen(Console& console, const ConverterState& state, int field_
   console.write("\", IS READY");
   // One line below the ready line for each kind the run tells of, in line
   // with the texts above; moved left when large numbers would run it past
-  // the row's end.
-  int row = 18;
-  for (std::string line : notice_sentences(state.notices, field_limit)) {
-    for (char& c : line) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+  // the row's end. A fourth begins them a row higher, in the empty row.
+  std::vector<std::string> lines = notice_sentences(state.notices, field_limit);
+  if (state.references.facts().text_after_ctrl_z) lines.push_back(ctrl_z_sentence(state.count));
+  int row = lines.size() > 3 ? 17 : 18;
+  for (const std::string& sentence : lines) {
+    const std::string line = in_capitals(sentence);
     const int length = static_cast<int>(line.size());
     console.move_to(std::max(1, std::min(7, kScreenColumns + 1 - length)), row++);
     console.write(line);

@@ -3,15 +3,15 @@
 #include <array>
 
 #include "console/command_line.h"
+#include "console/text_encoding.h"
 
 namespace quillon {
 
 namespace {
 
 constexpr std::array kOptions = {
-    OptionSpec{"layout", 'l', true},
-    OptionSpec{"quiet", 'q', false},
-    OptionSpec{"help", 'h', false},
+    OptionSpec{"layout", 'l', true}, OptionSpec{"encoding", 0, true},
+    OptionSpec{"quiet", 'q', false}, OptionSpec{"help", 'h', false},
     OptionSpec{"version", 0, false},
 };
 
@@ -42,6 +42,7 @@ ConverterCommand read_converter_command(std::span<const char* const> args) {
   for (const GivenOption& option : arguments.options) {
     if (option.name == "layout") command.layout = layout_named(option.value);
     if (option.name == "quiet") command.quiet = true;
+    if (option.name == "encoding") command.encoding = read_encoding_option(option.value);
   }
   const std::vector<std::string>& names = arguments.operands;
   if (names.empty()) throw UsageError{"missing INPUT and OUTPUT"};
@@ -77,13 +78,17 @@ std::string converter_usage(std::string_view program, int field_limit) {
          "indented line.\n"
          "\n"
          "  -l, --layout=LAYOUT  hanging (the default), flush or standard; or 1, 2, 3\n"
+         "      --encoding=NAME  INPUT's encoding, turned into UTF-8: utf-8, utf-16,\n"
+         "                       windows-1252, latin-1, cp437 or cp850 (default: UTF-8,\n"
+         "                       or UTF-16 told by its mark or its zero bytes)\n"
          "  -q, --quiet          no progress and no warnings on standard error\n"
          "  -h, --help           print this help and exit\n"
          "      --version        print the version and exit\n"
          "\n"
          "Exit status: 0 converted; 1 OUTPUT would replace INPUT; 2 file not found;\n"
          "3 path not found; 4 too many open files; 5 access denied; 6 invalid file\n"
-         "handle; 64 usage error; 100 disk read error; 101 disk write error.\n"
+         "handle; 64 usage error; 65 INPUT is not a text file; 100 disk read error;\n"
+         "101 disk write error.\n"
          "\n"
          "Example: " +
          name + " --layout flush refs.txt refs.csv\n";

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_encoding.h"
 #include "converter/paragraph_reader.h"
 
 namespace quillon {
@@ -13,9 +14,10 @@ struct ConverterCommand {
   enum class Action { kConvert, kHelp, kVersion };
   Action action = Action::kConvert;
   Layout layout = Layout::kHangingIndent;
-  std::string input;   // "-": standard input
-  std::string output;  // "-": standard output
-  bool quiet = false;  // no progress and no warnings on standard error
+  std::string input;      // "-": standard input
+  std::string output;     // "-": standard output
+  bool quiet = false;     // no progress and no warnings on standard error
+  TextEncoding encoding;  // of INPUT: told by its start unless named
 };
 
 // The arguments behind the program's name. A --help or --version anywhere

@@ -18,11 +18,13 @@
 #include "console/run_error.h"
 #include "console/standard_streams.h"
 #include "console/text_blocks.h"
+#include "console/text_encoding.h"
 #include "console/text_reader.h"
 #include "evaluator/block_records.h"
 #include "evaluator/evaluator_options.h"
 #include "evaluator/field_characters.h"
 #include "evaluator/json_maxima.h"
+#include "evaluator/line_meter.h"
 #include "evaluator/max_report.h"
 #include "evaluator/record_scanner.h"
 #include "evaluator/sql_schema.h"
@@ -48,7 +50,7 @@ struct BatchState {
   FileTally file;
   TextReader lines;
   // A record that does not lie whole in the reader's block.
-  RecordBuffer spill;
+  LineMeter crossing;
   CommandLineOutput report;
   CommandLineOutput printed;
   RecordTally bytes;
@@ -78,14 +80,26 @@ void measure_blocks(ProgressLine& progress, BatchState& state) {
 }
 
 // One pass over the records in bytes and in characters, each the next line
-// that holds anything (its first 1275 characters), as the dialogue takes
-// them.
+// that holds anything, whole, as the dialogue takes them.
 void measure_lines(ProgressLine& progress, BatchState& state) {
+  TextReader& lines = state.lines;
   for (;;) {
-    const std::string_view record = state.lines.read_filled_line(state.spill);
-    if (record.empty()) break;
     FieldLengths lengths{}, characters{};
-    measure_bytes_and_characters(record, lengths, characters);
+    std::string_view record;
+    if (lines.whole_line(record)) {
+      lines.pass_whole_line(record);
+      if (record.empty()) continue;
+      measure_bytes_and_characters(record, lengths, characters);
+    } else if (lines.at_end()) {
+      break;
+    } else if (lines.at_line_end()) {
+      lines.skip_line();  // an empty line whose line end crosses the block's edge
+      continue;
+    } else {
+      // A line that goes on in the next block: measured as it comes.
+      lines.take_rest_of_line([&](std::string_view piece) { state.crossing.add(piece); });
+      state.crossing.finish(lengths, characters);
+    }
     state.bytes.take(lengths);
     state.characters.take(characters);
     progress.update("measuring record", state.bytes.count);
@@ -120,8 +134,10 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
     std::unique_ptr<RawFile> input = open_input(files, command.input);
     const std::string input_name = input_display_name(command.input);
     if (in_characters) {
+      state.lines.set_encoding(command.encoding);
       state.lines.adopt(std::move(input), input_name, state.instructions, TextSource::kUserFile);
     } else {
+      state.blocks.set_encoding(command.encoding);
       state.blocks.adopt(std::move(input), input_name, TextSource::kUserFile);
     }
     const EvaluatorCommand::Printed printed = command.printed();
@@ -163,6 +179,16 @@ int evaluate(std::string_view program, const EvaluatorCommand& command) {
         state.blocks.close();
       }
     });
+    if (!command.quiet) {
+      const TextFacts& facts = in_characters ? state.lines.facts() : state.blocks.facts();
+      if (facts.first_line_not_utf8 > 0) {
+        write_to_standard_error(program,
+                                input_name + ": " + not_utf8_sentence(facts.first_line_not_utf8));
+      }
+      if (facts.text_after_ctrl_z) {
+        write_to_standard_error(program, input_name + ": " + ctrl_z_sentence(state.bytes.count));
+      }
+    }
     return 0;
   } catch (const RunError& error) {
     progress.erase();

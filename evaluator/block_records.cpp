@@ -30,18 +30,11 @@ std::size_t measure_block(std::string_view block, std::size_t first_line_end,
     const std::size_t end = find_line_end(instructions, text, at, size);
     if (end == size) break;
     FieldLengths lengths{};
-    measure_fields(block.substr(at, std::min(end - at, kRecordLength)), lengths);
+    measure_fields(block.substr(at, end - at), lengths);
     tally.take(lengths);
     at = end;
   }
   return at;
-}
-
-void CrossingLine::add(std::string_view piece) {
-  const std::size_t room = kept_.size() - kept_length_;
-  const std::size_t taken = std::min(room, piece.size());
-  std::copy_n(piece.data(), taken, kept_.data() + kept_length_);
-  kept_length_ += taken;
 }
 
 void FileTally::take_block(std::string_view block) {
@@ -60,12 +53,10 @@ void FileTally::take_block(std::string_view block) {
 }
 
 void FileTally::take_crossing_line() {
-  if (!crossing_.empty()) {
-    FieldLengths lengths{};
-    measure_fields(crossing_.record(), lengths);
-    tally_.take(lengths);
-  }
-  crossing_.clear();
+  if (crossing_.empty()) return;
+  FieldLengths lengths{};
+  crossing_.finish(lengths);
+  tally_.take(lengths);
 }
 
 }  // namespace quillon

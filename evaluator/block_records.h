@@ -1,7 +1,7 @@
 // The records of the database file counted block by block, in the file's
 // order. The lines whole in a block are measured where they lie; a line
-// that crosses a block's edge is kept in pieces (its first 1275 characters)
-// until its line end comes, and measured then.
+// that crosses a block's edge is measured piece by piece as its blocks come,
+// however long it is.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/instruction_set.h"
+#include "evaluator/line_meter.h"
 #include "evaluator/record_scanner.h"
 
 namespace quillon {
@@ -20,20 +21,6 @@ namespace quillon {
 // must hold kBlockPadding bytes there.
 std::size_t measure_block(std::string_view block, std::size_t first_line_end,
                           InstructionSet instructions, RecordTally& tally);
-
-// A line that goes on from one block into the next: its first 1275
-// characters, and whether it holds any at all.
-class CrossingLine {
- public:
-  void add(std::string_view piece);
-  bool empty() const { return kept_length_ == 0; }
-  std::string_view record() const { return std::string_view(kept_.data(), kept_length_); }
-  void clear() { kept_length_ = 0; }
-
- private:
-  RecordBuffer kept_;
-  std::size_t kept_length_ = 0;
-};
 
 class FileTally {
  public:
@@ -56,7 +43,8 @@ class FileTally {
 
   const InstructionSet instructions_;
   RecordTally tally_;
-  CrossingLine crossing_;
+  // The line that goes on from one block into the next.
+  LineMeter crossing_;
 };
 
 }  // namespace quillon

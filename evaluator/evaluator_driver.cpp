@@ -11,6 +11,7 @@
 #include "console/replaced_output.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
+#include "console/text_encoding.h"
 #include "console/text_reader.h"
 #include "console/text_writer.h"
 #include "evaluator/block_records.h"
@@ -107,6 +108,10 @@ void show_final_screen(Console& console, const EvaluatorState& state) {
   console.write_number(state.file.tally().count);
   console.move_to(7, 16);
   console.write("YOUR FILE WITH MAXIMUM LENGTH INFO, \"MAX.DAT\", IS READY");
+  if (state.database.facts().text_after_ctrl_z) {
+    console.move_to(7, 18);
+    console.write(in_capitals(ctrl_z_sentence(state.file.tally().count)));
+  }
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 

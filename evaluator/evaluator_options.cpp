@@ -4,6 +4,7 @@
 
 #include "console/command_line.h"
 #include "console/command_line_files.h"
+#include "console/text_encoding.h"
 
 namespace quillon {
 
@@ -13,7 +14,7 @@ constexpr std::array kOptions = {
     OptionSpec{"report", 'r', true}, OptionSpec{"json", 0, false},
     OptionSpec{"sql", 0, true},      OptionSpec{"table", 0, true},
     OptionSpec{"quiet", 'q', false}, OptionSpec{"help", 'h', false},
-    OptionSpec{"version", 0, false},
+    OptionSpec{"encoding", 0, true}, OptionSpec{"version", 0, false},
 };
 
 }  // namespace
@@ -60,6 +61,8 @@ EvaluatorCommand read_evaluator_command(std::span<const char* const> args) {
       table_given = true;
     } else if (option.name == "quiet") {
       command.quiet = true;
+    } else if (option.name == "encoding") {
+      command.encoding = read_encoding_option(option.value);
     }
   }
   if (command.json && command.sql) {
@@ -96,13 +99,16 @@ std::string evaluator_usage(std::string_view program) {
          "      --json         print the longest values in bytes and in characters as JSON\n"
          "      --sql=DATABASE print CREATE TABLE for sqlite, postgresql or mysql\n"
          "      --table=NAME   the name of that table (default refs)\n"
-         "  -q, --quiet        no progress on standard error\n"
+         "      --encoding=NAME INPUT's encoding, turned into UTF-8: utf-8, utf-16,\n"
+         "                     windows-1252, latin-1, cp437 or cp850\n"
+         "  -q, --quiet        no progress and no warnings on standard error\n"
          "  -h, --help         print this help and exit\n"
          "      --version      print the version and exit\n"
          "\n"
          "Exit status: 0 measured; 1 the report would replace INPUT; 2 file not found;\n"
          "3 path not found; 4 too many open files; 5 access denied; 6 invalid file\n"
-         "handle; 64 usage error; 100 disk read error; 101 disk write error.\n"
+         "handle; 64 usage error; 65 INPUT is not a text file; 100 disk read error;\n"
+         "101 disk write error.\n"
          "\n"
          "Example: " +
          name + " --sql sqlite refs.csv > refs.sql\n";

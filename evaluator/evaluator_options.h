@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_encoding.h"
 #include "evaluator/sql_schema.h"
 
 namespace quillon {
@@ -19,7 +20,8 @@ struct EvaluatorCommand {
   bool json = false;
   std::optional<SqlDialect> sql;
   std::string table = "refs";
-  bool quiet = false;  // no progress on standard error
+  bool quiet = false;     // no progress and no warnings on standard error
+  TextEncoding encoding;  // of INPUT: told by its start unless named
 
   // What standard output gets.
   enum class Printed { kReport, kJson, kSql, kNothing };

@@ -30,7 +30,7 @@ bool all_ascii(std::string_view text) {
 void measure_bytes_and_characters(std::string_view record, FieldLengths& bytes,
                                   FieldLengths& characters) {
   measure_fields(record, bytes);
-  if (all_ascii(record.substr(0, kRecordLength))) {
+  if (all_ascii(record)) {
     characters = bytes;
   } else {
     measure_field_characters(record, characters);

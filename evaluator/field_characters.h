@@ -3,8 +3,8 @@
 // varchar(n) count. The fields are found exactly as measure_fields finds
 // them, reading from left to right (a double quote, a comma and a double
 // quote end a field, two double quotes elsewhere are one quote of the text,
-// the line's last character closes the last field; the first 1275 bytes are
-// looked at), and a "" counts as one character, as it does in bytes.
+// the line's last character closes the last field; the whole line is looked
+// at), and a "" counts as one character, as it does in bytes.
 #pragma once
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -64,7 +65,7 @@ void for_each_quote(const char* text, std::size_t from, std::size_t to, Visit&& 
 // text and the number of "" in it.
 template <class LengthOf>
 void measure_with(std::string_view record, FieldLengths& lengths, LengthOf length_of) {
-  const int length = static_cast<int>(std::min(record.size(), kRecordLength));
+  const int length = static_cast<int>(record.size());
   if (length < 4) return;
   const char* const text = record.data();
   auto at = [text](int position) { return text[position - 1]; };
@@ -413,16 +414,15 @@ inline std::size_t measure_chunks(const char* text, std::size_t size, RecordTall
       if (!adds_up(end, j - k, record_quotes) ||
           other_lengths(events + k, j - k, start, end, lengths) < 0) {
         lengths = {};
-        measure_fields(
-            std::string_view(text + start, std::min<std::size_t>(end - start, kRecordLength)),
-            lengths);
+        measure_fields(std::string_view(text + start, end - start), lengths);
       }
       count_record(lengths, end, record_quotes);
       k = j + 1;
     }
-    // The open line's events go on into the next window; a line too long
-    // to be a record whole is the record reader's.
+    // The open line's events go on into the next window, which they must
+    // leave room in; a line too long for this pass is the caller's.
     if (at - start > kRecordLength + 2) break;
+    assert(event_count - k <= kCarriedEvents);
     if (k > 0) {
       std::copy(events + k, events + event_count, events);
       event_count -= k;

@@ -16,16 +16,15 @@
 
 namespace quillon {
 
+// The longest record that the many-at-a-time pass below measures itself;
+// a longer line is left to measure_fields.
 inline constexpr std::size_t kRecordPieceLength = 255;
 inline constexpr std::size_t kRecordLength = 5 * kRecordPieceLength;
 
-// Room for a record that does not lie whole in the reader's block: the
-// first 1275 characters of its line.
-using RecordBuffer = std::array<char, kRecordLength>;
-
-// Measures the record (at most its first 1275 characters are looked at):
-// slots 1 to 4 get the fields closed by the first four separators, slot 5
-// the last field. Slots without a field keep what the caller stored.
+// Measures the whole record (of less than 2 GiB; longer lines are measured
+// in pieces, see LineMeter): slots 1 to 4 get the fields closed by the
+// first four separators, slot 5 the last field. Slots without a field keep
+// what the caller stored.
 void measure_fields(std::string_view record, FieldLengths& lengths);
 
 // What the evaluation keeps from one record to the next.
@@ -55,7 +54,7 @@ struct RecordTally {
 // the start of the first line left, which may be a line end (the LF of a
 // CR LF); what is left is for the record reader, which alone knows whether
 // a line at the end of the block goes on in the next one. A line much
-// longer than 1275 characters is left too.
+// longer than 1275 characters is left too, for measure_fields.
 std::size_t measure_records(std::string_view text, InstructionSet instructions, RecordTally& tally);
 
 }  // namespace quillon

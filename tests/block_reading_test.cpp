@@ -34,7 +34,7 @@ std::vector<InstructionSet> available_sets() {
 }
 
 // The lines of `text` from `from` to `to`, measured one by one as the
-// record reader takes them: empty lines passed over, a line cut at 1275.
+// record reader takes them: empty lines passed over, each line whole.
 void take_one_by_one(std::string_view text, std::size_t from, std::size_t to, RecordTally& tally) {
   std::size_t start = from;
   while (start < to) {
@@ -42,7 +42,7 @@ void take_one_by_one(std::string_view text, std::size_t from, std::size_t to, Re
     while (end < to && !is_line_end(text[end])) ++end;
     if (end > start) {
       FieldLengths lengths{};
-      measure_fields(text.substr(start, std::min(end - start, kRecordLength)), lengths);
+      measure_fields(text.substr(start, end - start), lengths);
       tally.take(lengths);
     }
     start = end + 1;

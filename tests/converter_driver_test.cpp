@@ -289,6 +289,30 @@ TEST(ConverterFailures, StopsLeaveTheFilesAsTheyWere) {
   }
 }
 
+// A zero byte makes the reference file no text file: run-time error 65 in
+// the reading phase, the earlier database file as it was.
+TEST(ConverterFailures, AZeroByteIsNoTextFile) {
+  Flow flow;
+  flow.files.set_file("refs.txt", std::string(kHangingFile) + std::string(1, '\0') + "x\r\n");
+  flow.files.set_file("OUT.DAT", "earlier");
+  EXPECT_EQ(flow.run("refs.txt\rout.dat\r1"), 65);
+  EXPECT_NE(flow.screen.text().find("Runtime error 065 at reading refs.txt."), std::string::npos);
+  EXPECT_EQ(flow.files.contents("OUT.DAT"), "earlier");
+}
+
+// Text behind a Ctrl-Z before the first reference: with no final screen,
+// the reading phase's screen tells it.
+TEST(ConverterFlow, TextBehindACtrlZBeforeAnyReference) {
+  Flow flow;
+  flow.files.set_file("refs.txt", "\x1a" + std::string(kHangingFile));
+  const std::string typed = "refs.txt\rout.dat\r1x";
+  EXPECT_EQ(flow.run(typed), 0);
+  const std::vector<std::string>& reading = flow.rows(typed.size() - 1);
+  EXPECT_EQ(reading[14], "      TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  0");
+  EXPECT_EQ(reading[18],
+            "      TEXT AFTER A CTRL-Z BYTE (BEFORE THE FIRST REFERENCE) WAS NOT READ");
+}
+
 TEST(ConverterFailures, WorkFileThatCannotBeCreatedStopsBeforeTheOutput) {
   Flow flow;
   flow.files.set_file("refs.txt", kHangingFile);

@@ -64,6 +64,8 @@ class NotingFile : public RawFile {
   explicit NotingFile(std::shared_ptr<Notes> notes) : notes_(std::move(notes)) {}
 
   long read(char*, std::size_t) override { return -EBADF; }
+  bool can_read_back() override { return false; }
+  long read_back(char*, std::size_t, unsigned long long) override { return -EBADF; }
   long write(const char*, std::size_t size) override {
     const std::lock_guard<std::mutex> held(notes_->lock);
     notes_->written += size;

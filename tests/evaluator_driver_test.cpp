@@ -294,8 +294,7 @@ std::string repeated(const std::string& text, int times) {
 
 // Records at the bounds of what is measured from the separators' places
 // alone, among ordinary records in one block: lines of 3 characters, which
-// measure nothing, and a record of 1276 characters, of which the first 1275
-// are measured, the 1275th closing the last field.
+// measure nothing, and a record of 1276 characters, measured whole.
 TEST(EvaluatorFlow, RecordsAtTheBoundsOfTheirLengths) {
   const std::string short_lines = repeated("\"a\"\r\n", 50);
   const std::string ordinary = record("Ab", "1990", "T", " ", "C");
@@ -318,7 +317,7 @@ TEST(EvaluatorFlow, RecordsAtTheBoundsOfTheirLengths) {
        {"Longest AUTHOR is 10 characters  (Ref # 3)", "Longest YEAR is  4 characters  (Ref # 1)",
         "Longest TITLE1 (first title field) is 200 characters  (Ref # 3)",
         "Longest TITLE2 (second title field) is 1 characters  (Ref # 1)",
-        "Longest CITATION is 1046 characters  (Ref # 3)"}},
+        "Longest CITATION is 1047 characters  (Ref # 3)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -469,6 +468,32 @@ TEST(EvaluatorFlow, HundredThousandRecordsAreAllCounted) {
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[5], "Longest AUTHOR is 18 characters  (Ref # 99999)");
   EXPECT_EQ(lines[7], "Longest YEAR is  4 characters  (Ref # 1)");
+}
+
+// A Ctrl-Z ends the database file's text; text behind it is told on the
+// final screen, with the reference it ended in.
+TEST(EvaluatorFlow, TextBehindACtrlZIsTold) {
+  for (const bool behind : {false, true}) {
+    Flow flow;
+    flow.files.set_file("db", kTwoRecords + "\x1a" + (behind ? kTwoRecords : std::string()));
+    ASSERT_EQ(flow.run("db\rx"), 0);
+    const ScreenShot& final_screen = flow.last_wait();
+    EXPECT_EQ(final_screen.rows[14], "      NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  2");
+    EXPECT_EQ(final_screen.rows[18],
+              behind ? "      TEXT AFTER A CTRL-Z BYTE (IN REFERENCE 2) WAS NOT READ" : "");
+    EXPECT_EQ(final_screen.rows[21], "      Press any key to exit to DOS . . .");
+  }
+}
+
+// A zero byte makes the database file no text file: run-time error 65,
+// MAX.DAT as it was.
+TEST(EvaluatorFailures, AZeroByteIsNoTextFile) {
+  Flow flow;
+  flow.files.set_file("db", kTwoRecords + std::string(1, '\0') + kTwoRecords);
+  flow.files.set_file("MAX.DAT", "old report");
+  EXPECT_EQ(flow.run("db\rx"), 65);
+  EXPECT_NE(flow.screen.text().find("Runtime error 065 at reading db."), std::string::npos);
+  EXPECT_EQ(flow.files.contents("MAX.DAT"), "old report");
 }
 
 }  // namespace

@@ -116,18 +116,17 @@ TEST(FieldCharacters, Utf8FieldsCountTheirCharacters) {
   EXPECT_EQ(characters_of("\"\xC3\xBC\"\"x\"\"\",\"y\""), (FieldLengths{4, 0, 0, 0, 1}));
 }
 
-TEST(FieldCharacters, ACharacterCutAt1275IsOnePart) {
+TEST(FieldCharacters, ACharacterAcrossThe1275thByteIsWhole) {
   const std::string u_umlaut = "\xC3\xBC";
   // Whole, each ü is one character of two bytes.
   std::string record = "\"a\",\"" + std::string(1000, 'y') + u_umlaut + u_umlaut + "\"";
   EXPECT_EQ(bytes_of(record)[kCitation], 1004);
   EXPECT_EQ(characters_of(record)[kCitation], 1002);
-  // Only the first 1275 bytes are looked at, and the 1275th closes the last
-  // field: the second ü's first byte ends the field, a byte of no whole
-  // character, which counts one.
+  // The whole record is looked at: the second ü, across the 1275th byte,
+  // is one character of two bytes too.
   record = "\"a\",\"" + std::string(1266, 'y') + u_umlaut + u_umlaut + "\"";
   ASSERT_EQ(record.substr(1273, 2), u_umlaut);
-  EXPECT_EQ(bytes_of(record)[kCitation], 1269);
+  EXPECT_EQ(bytes_of(record)[kCitation], 1270);
   EXPECT_EQ(characters_of(record)[kCitation], 1268);
 }
 
@@ -143,7 +142,7 @@ TEST(FieldCharacters, BothMeasuresAtOnceAsEachApart) {
   const std::vector<std::string> records = {
       "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"J 4.\"",
       "\"M\xC3\xBCller, \xC5\x81.\",\"1990\",\"\xE2\x80\x9CNotes\xE2\x80\x9D\",\" \",\"J\"",
-      // Not ASCII only past the 1275 bytes looked at.
+      // Not ASCII only past the 1275th byte.
       "\"a\",\"" + std::string(1300, 'y') + "\xC3\xBC\"",
       "\"a\",\"" + std::string(1260, 'y') + "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC\"",
       "\"\x80\"",

@@ -108,5 +108,39 @@ TEST(FinalScreenNotices, OneLineForEachKindUnderTheReadyLine) {
   }
 }
 
+// Text behind a Ctrl-Z is not read, and the final screen says so: under
+// the notices, which a fourth line moves up into the empty row 17. A Ctrl-Z
+// at the file's very end, or Ctrl-Z bytes only behind it, as DOS editors
+// leave them, lose nothing and say nothing.
+TEST(FinalScreenNotices, TextBehindACtrlZ) {
+  const std::string kCtrlZLine = "      TEXT AFTER A CTRL-Z BYTE (IN REFERENCE 2) WAS NOT READ";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> rows;  // rows 17 to 20
+  } cases[] = {
+      {"inside a reference",
+       regular(1) + "Velliner, A. 1991, Stray \x1a char: Notes 5.\r\n" + regular(3),
+       {"", kCtrlZLine, "", ""}},
+      {"at the end of the file", regular(1) + regular(2) + "\x1a", {"", "", "", ""}},
+      {"Ctrl-Z bytes only behind it",
+       regular(1) + regular(2) + std::string(700, '\x1a'),
+       {"", "", "", ""}},
+      {"with the three notices",
+       without_year(1) + title_of_255() + long_one() + "\x1a" + regular(4),
+       {"      1 REFERENCE WAS CUT AT 1020 CHARACTERS (REFERENCE 3)",
+        "      2 REFERENCES HAVE A FIELD OVER 254 CHARACTERS (FIRST: REFERENCE 2)",
+        "      1 REFERENCE HAS NO YEAR (REFERENCE 1)",
+        "      TEXT AFTER A CTRL-Z BYTE (IN REFERENCE 3) WAS NOT READ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> rows = final_screen(c.file, 254);
+    EXPECT_EQ(rows[16], "      ==> YOUR DATABASE FILE, \"OUT.DAT\", IS READY");
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(rows[17 + i], c.rows[i]) << "row " << 17 + i;
+    EXPECT_EQ(rows[21], "      Press any key to exit to DOS . . .");
+  }
+}
+
 }  // namespace
 }  // namespace quillon

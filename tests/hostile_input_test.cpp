@@ -86,29 +86,31 @@ std::string report(const std::array<int, 5>& maxima, const std::array<std::int64
          line("Longest TITLE2 (second title field) is ", 3, 0) + line("Longest CITATION is ", 4, 0);
 }
 
-TEST(HostileInput, NulAnd8BitCharactersAreText) {
-  // Every byte but CR, LF and Ctrl-Z is an ordinary character, NUL and 8-bit
-  // ones included, in the reader, the splitter and the scanner alike.
-  const std::string references = "Vell\0ner, \xe9. 1990, N\xf6tes\0: J\xff 4.\r\n"s;
+TEST(HostileInput, EightBitCharactersAreText) {
+  // Every byte but CR, LF, Ctrl-Z and the zero byte (which makes no text
+  // file) is an ordinary character, 8-bit ones included, in the reader, the
+  // splitter and the scanner alike.
+  const std::string references = "Vell\x01ner, \xe9. 1990, N\xf6tes\x7f: J\xff 4.\r\n"s;
   Conversion conversion = convert(references, '1');
   ASSERT_EQ(conversion.status, 0);
   EXPECT_EQ(conversion.total, 1);
   EXPECT_EQ(conversion.database,
-            "\"Vell\0ner, \xe9.\",\"1990\",\"N\xf6tes\0\",\" \",\"J\xff 4.\"\r\n"s);
+            "\"Vell\x01ner, \xe9.\",\"1990\",\"N\xf6tes\x7f\",\" \",\"J\xff 4.\"\r\n"s);
 
   Evaluation evaluation = evaluate(conversion.database);
   ASSERT_EQ(evaluation.status, 0);
   EXPECT_EQ(evaluation.report, report({12, 4, 6, 1, 5}, {1, 1, 1, 1, 1}));
 
-  // The 249 byte values that no rule looks at, and the last of them once
+  // The 248 byte values that no rule looks at, and the last of them twice
   // more, in five chunks of 50: one on the first line, four on continuation
   // lines.
   std::string text;
-  for (int c = 0; c < 256; ++c) {
+  for (int c = 1; c < 256; ++c) {
     if (c != '\r' && c != '\n' && c != 26 && c != '"' && c != ':' && c != ',' && c != ' ') {
       text += static_cast<char>(c);
     }
   }
+  text += text.back();
   text += text.back();
   ASSERT_EQ(text.size(), 250u);
   std::string typed = "Ul, A. 2004, " + text.substr(0, 50) + "\r\n";
@@ -198,11 +200,11 @@ TEST(HostileInput, FilesOfBlanksOnly) {
     }
   }
 
-  // A database file of blanks is one record: its first two characters are
-  // taken as the quotes around the last field.
+  // A database file of blanks is one record: its first and last characters
+  // are taken as the quotes around the last field.
   Evaluation evaluation = evaluate(blanks);
   EXPECT_EQ(evaluation.shown, 1);
-  EXPECT_EQ(evaluation.report, report({0, 0, 0, 0, 1273}, {0, 0, 0, 0, 1}));
+  EXPECT_EQ(evaluation.report, report({0, 0, 0, 0, 9998}, {0, 0, 0, 0, 1}));
 }
 
 TEST(HostileInput, AReferenceOfOneMegabyte) {
@@ -236,13 +238,11 @@ TEST(HostileInput, AReferenceOfOneMegabyte) {
               "\"Velliner, A.\",\"1990\",\"Notes\",\" \",\"" + citation + "\"\r\n");
   }
 
-  // A database line of 1 MB: only its first 1275 characters are measured.
+  // A database line of 1 MB, across many blocks, is measured whole.
   std::string record = "\"" + std::string(600, 'a') + "\",\"" + std::string(1000000, 'b') + "\"";
   Evaluation evaluation = evaluate(record + "\r\n");
   EXPECT_EQ(evaluation.shown, 1);
-  // The 1275th character closes the second field, which holds the 605th
-  // to the 1274th.
-  EXPECT_EQ(evaluation.report, report({600, 0, 0, 0, 670}, {1, 0, 0, 0, 1}));
+  EXPECT_EQ(evaluation.report, report({600, 0, 0, 0, 1000000}, {1, 0, 0, 0, 1}));
 }
 
 TEST(HostileInput, AMillionReferences) {
@@ -274,17 +274,15 @@ TEST(HostileInput, AMillionReferences) {
 }
 
 TEST(HostileInput, ALineOfAHundredThousandSeparators) {
-  // Quote, then `","` 100,000 times, then quote. Of its first 1275
-  // characters, every `","` that does not end the line closes a field of
-  // length 0; the last one (its comma at 1272) leaves one character, the
-  // 1274th, before the 1275th, which closes the last field.
+  // Quote, then `","` 100,000 times, then quote: every `","` closes a
+  // field of length 0, the last one too, in front of the closing quote.
   std::string line = "\"";
   for (int i = 0; i < 100000; ++i) line += "\",\"";
   line += "\"";
   Evaluation evaluation = evaluate(line + "\r\n");
   ASSERT_EQ(evaluation.status, 0);
   EXPECT_EQ(evaluation.shown, 1);
-  EXPECT_EQ(evaluation.report, report({0, 0, 0, 0, 1}, {0, 0, 0, 0, 1}));
+  EXPECT_EQ(evaluation.report, report({0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}));
 
   // As a reference it holds double quotes, so no shape is promised, but it
   // is one reference and one record that ends as every record does.
@@ -367,7 +365,7 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
   // No line end for 100 MB: the reader passes the whole line through to
   // temp1.dat without holding it, the loader takes its first 1020
   // characters, and the reference after it is read as usual. The evaluator
-  // passes over all but the first 1275 characters.
+  // measures the whole line without holding it.
   ScratchDirectory directory(ScratchDirectory::Current::kEntered);
   fill("small.txt", reference_block(), 1000000);
   const std::string block = "Velliner, A. 1990, Notes on river gravels: Journal 4. ";
@@ -396,12 +394,14 @@ TEST(ConstantMemory, OneLineOfAHundredMegabytes) {
       << evaluated_small << " KiB against " << evaluated_line << " KiB";
   // `","` from the first character on, read from the left behind the
   // opening quote: a comma, then `""` and a comma again and again, one
-  // field of 425 commas and 424 doubled quotes in the 1275 characters read.
+  // field of all 100,000,000 characters but the two quotes around it, less
+  // one for each of its 33,333,332 doubled quotes.
   const std::string report = read_file("MAX.DAT");
   EXPECT_NE(report.find("Longest AUTHOR is 0 characters  (Ref # 0)"), std::string::npos);
   EXPECT_NE(report.find("Longest TITLE1 (first title field) is 0 characters  (Ref # 0)"),
             std::string::npos);
-  EXPECT_NE(report.find("Longest CITATION is 849 characters  (Ref # 1)"), std::string::npos);
+  EXPECT_NE(report.find("Longest CITATION is 66666666 characters  (Ref # 1)"), std::string::npos)
+      << report;
 }
 
 TEST(Signals, TerminationWhileReadingRestoresTheTerminal) {

@@ -27,7 +27,7 @@ FieldLengths measure_first(const std::string& contents) {
   files.set_file("db", contents);
   TextReader database;
   database.open(files, "db", fastest_instruction_set());
-  RecordBuffer spill;
+  std::vector<char> spill(contents.size() + 1);
   FieldLengths lengths{};
   measure_fields(database.read_filled_line(spill), lengths);
   return lengths;
@@ -201,20 +201,21 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
   }
 }
 
-TEST(RecordScanner, LinesOver1275CharactersAreCut) {
-  // Quote, 1271 letters, then a separator whose opening quote is the 1275th
-  // character: after the cut it is the last character, so it closes the one
-  // field instead of starting a separator.
-  std::string cut = "\"" + std::string(1271, 'x') + "\",\"abc\"";
-  EXPECT_EQ(measure_first(cut + "\r\n"), (FieldLengths{0, 0, 0, 0, 1273}));
-  // Two letters less and the separator lies inside the first 1275
-  // characters; of the last field only "a" and "b" are left, the "b" taken
-  // as its closing quote.
-  std::string kept = "\"" + std::string(1269, 'x') + "\",\"abc\"";
-  EXPECT_EQ(measure_first(kept + "\r\n"), (FieldLengths{1269, 0, 0, 0, 1}));
-  // Exactly 1275 characters are read whole.
+TEST(RecordScanner, LinesOver1275CharactersAreMeasuredWhole) {
+  // A separator whose opening quote is the 1275th character, and one just
+  // inside: each closes the first field, and the last field is whole.
+  std::string across = "\"" + std::string(1271, 'x') + "\",\"abc\"";
+  EXPECT_EQ(measure_first(across + "\r\n"), (FieldLengths{1271, 0, 0, 0, 3}));
+  std::string inside = "\"" + std::string(1269, 'x') + "\",\"abc\"";
+  EXPECT_EQ(measure_first(inside + "\r\n"), (FieldLengths{1269, 0, 0, 0, 3}));
   std::string exact = "\"" + std::string(1273, 'y') + "\"";
   EXPECT_EQ(measure_first(exact + "\r\n"), (FieldLengths{0, 0, 0, 0, 1273}));
+  // Five fields far past the 1275th character, doubled quotes among them.
+  std::string quoted;
+  for (int i = 0; i < 700; ++i) quoted += "a\"\"";
+  std::string five = "\"" + std::string(2000, 'a') + "\",\"1990\",\"" + quoted + "\",\" \",\"" +
+                     std::string(3000, 'c') + "\"";
+  EXPECT_EQ(measure_first(five + "\r\n"), (FieldLengths{2000, 4, 1400, 1, 3000}));
 }
 
 // The measuring sees the record's characters only: nothing behind them.
@@ -250,7 +251,7 @@ std::vector<InstructionSet> available_searches() {
 }
 
 // The lines of text[0, taken), each measured on its own as the record
-// reader hands it over: empty lines passed over, a line cut at 1275.
+// reader hands it over: empty lines passed over, each line whole.
 RecordTally measured_one_by_one(std::string_view text) {
   RecordTally tally;
   std::size_t start = 0;
@@ -259,7 +260,7 @@ RecordTally measured_one_by_one(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     if (end > start) {
       FieldLengths lengths{};
-      measure_fields(text.substr(start, std::min(end - start, kRecordLength)), lengths);
+      measure_fields(text.substr(start, end - start), lengths);
       tally.take(lengths);
     }
     start = end + 1;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/reference_generator.h"
+#include "console/run_error.h"
 #include "tests/command_line/command_line_runs.h"
 #include "tests/support/scratch_directory.h"
 
@@ -113,11 +114,19 @@ void check_input(const Input& input) {
                    layout);
       const ProcessResult dialogue =
           run_program(converter, {}, dir, std::string("in.txt\nout.dat\n") + layout + "xx");
+      const std::string layout_option = std::string("--layout=") + layout;
+      if (input.bytes.find('\0') != std::string::npos &&
+          dialogue.end == ProcessEnd::exited(kNotTextStatus)) {
+        // A zero byte that makes no UTF-16: no text file, for both alike.
+        ProcessResult named = run_program(converter, {layout_option, "in.txt", "cli.dat"}, dir);
+        EXPECT_EQ(named.end, ProcessEnd::exited(kNotTextStatus));
+        EXPECT_EQ(file_or(dir + "/cli.dat"), "<missing>");
+        continue;
+      }
       ASSERT_EQ(dialogue.end, ProcessEnd::exited(0)) << dialogue.errors;
       const std::string expected = file_or(dir + "/OUT.DAT");
       ASSERT_NE(expected, "<missing>");
 
-      const std::string layout_option = std::string("--layout=") + layout;
       ProcessResult named = run_program(converter, {layout_option, "in.txt", "cli.dat"}, dir);
       EXPECT_EQ(named.end, ProcessEnd::exited(0));
       EXPECT_EQ(file_or(dir + "/cli.dat"), expected);

@@ -30,6 +30,7 @@
 //   counted in text characters (unless the record is longer than the
 //   evaluator reads, below): a field that is a comma alone, or a text that
 //   holds a quote, a comma and a quote, measures as it is.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -212,7 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char layout = static_cast<char>('1' + data[0] % 3);
   const int field_limit = (data[0] / 3) % 2 == 0 ? 255 : 254;
   const int form = (data[0] / 6) % 3;  // 0 bytes, 1 UTF-16 little endian, 2 big endian
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  // A zero byte makes no text file, a run-time stop that the tests of
+  // reading check: here each is a byte 1.
+  std::replace(bytes.begin(), bytes.end(), '\0', '\1');
   // The reference file of this run, and the same text in another form.
   std::string references = bytes;
   std::string other_form;
@@ -244,7 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Valid UTF-8 in, valid UTF-8 out.
   std::string_view text = references;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  text = text.substr(0, text.find('\x1a'));
+  const std::size_t ctrl_z = text.find('\x1a');
+  // Text behind the Ctrl-Z that ends it, other than Ctrl-Z bytes.
+  const bool behind_ctrl_z =
+      ctrl_z != std::string_view::npos && text.find_first_not_of('\x1a', ctrl_z) != text.npos;
+  text = text.substr(0, ctrl_z);
   const bool valid_input = form != 0 || is_valid_utf8(text);
   if (form != 0) FUZZ_CHECK(is_valid_utf8(text));
   if (valid_input) {
@@ -312,7 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (count > 0) {
     // The lines under the ready line, in their order, then empty rows.
-    std::vector<std::string> expected = {""};
+    std::vector<std::string> expected;
     const std::string over = " A FIELD OVER " + std::to_string(field_limit) + " CHARACTERS";
     for (const std::string& line :
          {notice(cut.count, cut.first, " REFERENCE WAS CUT AT 1020 CHARACTERS",
@@ -323,6 +331,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  " REFERENCES HAVE NO YEAR")}) {
       if (!line.empty()) expected.push_back(line);
     }
+    if (behind_ctrl_z) {
+      expected.push_back("      TEXT AFTER A CTRL-Z BYTE (IN REFERENCE " + std::to_string(count) +
+                         ") WAS NOT READ");
+    }
+    // Four lines begin a row higher, in the empty row above them.
+    if (expected.size() < 4) expected.insert(expected.begin(), "");
     expected.resize(4);
     FUZZ_CHECK(outcome.notices == expected);
   }

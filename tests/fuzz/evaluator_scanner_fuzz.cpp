@@ -7,7 +7,7 @@
 // - the text ends at the physical end or at the first Ctrl-Z; a line ends
 //   at CR LF, at a CR alone or at an LF alone;
 // - empty lines are no records, also at the end of the file;
-// - a record is the first 1275 characters of its line, read from left to
+// - a record is its whole line, however long, read from left to
 //   right between its first character and its last, which close the first
 //   and the last field: at each place the three characters `","` close a
 //   field, else `""` is one character of its text, else a character is
@@ -21,6 +21,7 @@
 // begin with a mark of their own), and the bytes as the code units of a
 // UTF-16 file (the byte order from the input's length) the MAX.DAT of
 // their text in UTF-8, read in cut reads too.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,6 @@
 
 namespace {
 
-constexpr std::size_t kRecordLimit = 1275;
-
 struct Model {
   std::int64_t records = 0;
   std::array<std::int64_t, 5> maxima{};
@@ -47,7 +46,7 @@ struct Model {
 };
 
 void measure(std::string_view line, Model& model) {
-  std::string_view record = line.substr(0, kRecordLimit);
+  std::string_view record = line;
   const std::int64_t length = static_cast<std::int64_t>(record.size());
   std::array<std::int64_t, 5> lengths{};
   // Positions are counted from 1; the text lies from 2 to length - 1.
@@ -137,7 +136,10 @@ void check_run(const std::string& database, const Model& model, std::size_t tran
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quillon;
-  const std::string database(reinterpret_cast<const char*>(data), size);
+  std::string database(reinterpret_cast<const char*>(data), size);
+  // A zero byte makes no text file, a run-time stop that the tests of
+  // reading check: here each is a byte 1.
+  std::replace(database.begin(), database.end(), '\0', '\1');
   const std::size_t cut = 1 + size % 61;
   std::string_view text = database;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);

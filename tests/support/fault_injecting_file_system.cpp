@@ -17,6 +17,13 @@ class CountedFile : public RawFile {
     return inner_->read(buffer, limited(size));
   }
 
+  bool can_read_back() override { return inner_->can_read_back(); }
+
+  long read_back(char* buffer, std::size_t size, unsigned long long back) override {
+    if (int error = state_->begin(FileOperation::kRead, name_)) return -error;
+    return inner_->read_back(buffer, limited(size), back);
+  }
+
   long write(const char* data, std::size_t size) override {
     if (int error = state_->begin(FileOperation::kWrite, name_)) return -error;
     return inner_->write(data, limited(size));
