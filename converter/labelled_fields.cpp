@@ -87,10 +87,13 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
   // less the marks that part it from them (an initial's full stop is a
   // name's); with nothing there, the names behind the title (below).
   std::size_t first = 0;
-  // Only numbers and marks can be a list label: a word the labels gave it
-  // is AUTHOR's, not lost.
+  // A list label is one number and the marks around it: a word or a second
+  // number the labels gave it is AUTHOR's, not lost.
+  bool numbered = false;
   while (first < head && labels.labels[first] == TokenLabel::kListLabel &&
-         (tokens[first].kind == TokenKind::kNumber || tokens[first].kind == TokenKind::kMark)) {
+         (tokens[first].kind == TokenKind::kMark ||
+          (tokens[first].kind == TokenKind::kNumber && !numbered))) {
+    numbered = numbered || tokens[first].kind == TokenKind::kNumber;
     ++first;
   }
   std::size_t last = head;

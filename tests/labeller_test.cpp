@@ -150,6 +150,8 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"[3] Orsk KM. Water. Notes. 1990;4.",
        "LLLAAOTOCODOVO",
        {"Orsk KM", "1990", "Water", "Notes. 1990;4.", true}},
+      // One number is a list label; a second one the labels gave it is not.
+      {"1 2 Orsk. Water. Notes.", "LLAOTOCO", {"2 Orsk", "", "Water", "Notes.", true}},
       // A quoted title: the marks around it belong to no field.
       {"Orsk, K. \xE2\x80\x9CWater,\xE2\x80\x9D Notes 4.",
        "AAAAOTOOCVO",
