@@ -102,14 +102,18 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     --last;
   }
   // The full stop of an initial or an abbreviation (K., et al., eds.) is
-  // the name's, whichever part the labels gave it.
-  if (last > first && last < head && text[tokens[last].first] == '.' && tokens[last].size() == 1 &&
-      !tokens[last].blank_before && tokens[last - 1].kind == TokenKind::kWord) {
-    const std::string_view word = text.substr(tokens[last - 1].first, tokens[last - 1].size());
-    if (utf8_character_length(word) == word.size() || (word_classes(word) & kAbbreviation)) {
-      ++last;
-    }
-  }
+  // the name's, whichever part the labels gave it; any other full stop at
+  // AUTHOR's end parts it from what follows (Amert, Kay. The Scythe ...).
+  const auto abbreviated = [&](std::size_t stop) {
+    if (tokens[stop - 1].kind != TokenKind::kWord || tokens[stop].blank_before) return false;
+    const std::string_view word = text.substr(tokens[stop - 1].first, tokens[stop - 1].size());
+    return utf8_character_length(word) == word.size() || (word_classes(word) & kAbbreviation) != 0;
+  };
+  const auto is_stop = [&](std::size_t at) {
+    return tokens[at].size() == 1 && text[tokens[at].first] == '.';
+  };
+  if (last > first && last < head && is_stop(last) && abbreviated(last)) ++last;
+  if (last > first + 1 && is_stop(last - 1) && !abbreviated(last - 1)) --last;
 
   // YEAR. A date in front of the title is YEAR as printed, whole (1990a,
   // 2020, March 3, 1988-2009, n.d.): none of it is written elsewhere. A date

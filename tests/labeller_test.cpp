@@ -169,6 +169,7 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K. (1990). Water.", "AAAOODOOTO", {"Orsk, K.", "1990", "Water", "", true}},
       {"Orsk et al. (1990). Water.", "AAAOODOOTO", {"Orsk et al.", "1990", "Water", "", true}},
       {"Orsk KM. Water. 1990.", "AAOTODO", {"Orsk KM", "1990", "Water", "1990.", true}},
+      {"Amert, Kay. Water. 1990.", "AAAATODO", {"Amert, Kay", "1990", "Water", "1990.", true}},
       // A word between the date and the title is the title's: no word is
       // lost.
       {"Orsk (1990) see Water. Notes.", "AODOOTOCO", {"Orsk", "1990", "see Water", "Notes.", true}},
