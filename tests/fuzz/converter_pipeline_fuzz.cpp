@@ -248,6 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Valid UTF-8 in, valid UTF-8 out.
   std::string_view text = references;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // Bytes behind a UTF-16 mark are read as UTF-16: their Ctrl-Z is a code
+  // unit, not a byte.
+  std::string decoded;
+  if (form == 0 && (references.starts_with("\xFE\xFF") || references.starts_with("\xFF\xFE"))) {
+    decoded = utf8_of_utf16_bytes(text.substr(2), text.starts_with("\xFE\xFF"));
+    text = decoded;
+  }
   const std::size_t ctrl_z = text.find('\x1a');
   // Text behind the Ctrl-Z that ends it, other than Ctrl-Z bytes.
   const bool behind_ctrl_z =
