@@ -78,7 +78,25 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
   FieldBounds bounds;
   bounds.end = TitleEnd::kSentence;
   const std::size_t date = first_with(labels, TokenLabel::kDate);
-  const std::size_t title = first_with(labels, TokenLabel::kTitle);
+  std::size_t title = first_with(labels, TokenLabel::kTitle);
+  std::size_t title_gap = 2;
+  // Nearly every reference has a title: where the labels give none but
+  // two containers stand in a row behind the date, the first is the title
+  // (a short or odd title taken for a journal: Fontographer 4.0.4. Macworld).
+  if (title == kNone && date != kNone) {
+    const std::size_t first = first_with(labels, TokenLabel::kContainer, date);
+    if (first != kNone) {
+      const std::size_t last = run_end(labels, first, 0);
+      for (std::size_t i = last + 1; i < labels.tokens.count; ++i) {
+        if (labels.labels[i] == TokenLabel::kOther) continue;
+        if (labels.labels[i] == TokenLabel::kContainer) {
+          title = first;
+          title_gap = 0;
+        }
+        break;
+      }
+    }
+  }
   found = date != kNone || title != kNone;
   if (!found) return bounds;
   const std::size_t head = date < title ? date : title;
@@ -165,7 +183,7 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
         }
       }
     }
-    const std::size_t title_last = run_end(labels, title, 2);
+    const std::size_t title_last = run_end(labels, title, title_gap);
     bounds.title = {tokens[title_first].first, tokens[title_last].last};
     rest = tokens[title_last].last;
     behind = title_last + 1;

@@ -177,6 +177,12 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K., editor. 1990. Water.",
        "AAAAOOODOTO",
        {"Orsk, K., editor", "1990", "Water", "", true}},
+      // No title but two containers behind the date: the first is the
+      // title; one container alone is none.
+      {"Orsk (1994). Fonto 4. Macworld, 11.",
+       "AODOOCCOCOVO",
+       {"Orsk", "1994", "Fonto 4", "Macworld, 11.", true}},
+      {"Orsk (1994). Macworld, 11.", "AODOOCOVO", {"Orsk", "1994", "", "Macworld, 11.", true}},
       // Neither a date nor a title: nothing found.
       {"Orsk. Notes.", "AOCO", {"", "", "", "Orsk. Notes.", false}},
   };
