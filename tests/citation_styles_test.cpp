@@ -155,6 +155,9 @@ TEST(YearCommaForm, TheAuthorListIsFollowedStraightByTheYearAndAComma) {
       {"Velliner, A. 1990. Notes: J 4. ", false},
       {"Velliner, A. 1990 Notes, J 4. ", false},
       {"Velliner, A. 1990ab, Notes. ", false},
+      // The year's letter is a small one.
+      {"Orsk, K. 1990A, Notes: Journal 4. ", false},
+      {"Orsk, K. 1990Ab, Notes: Journal 4. ", false},
       // No year at all.
       {"Velliner, A. Notes on river gravels. J 4. ", false},
   };

@@ -322,9 +322,10 @@ TEST(RealOutputs, ALinkedOutputReplacesTheFileItLeadsTo) {
 }
 
 // The replaced database file and MAX.DAT keep the earlier file's
-// permissions, also those narrower than a new file's under the usual mask.
+// permissions: also those narrower than a new file's under the usual mask,
+// and the execute bits, which a new file never gets.
 TEST(RealOutputs, AReplacedOutputKeepsTheEarlierFilesPermissions) {
-  for (mode_t mode : {0600u, 0640u, 0666u}) {
+  for (mode_t mode : {0600u, 0640u, 0666u, 0755u, 0711u, 0700u, 0777u}) {
     SCOPED_TRACE(std::to_string(mode));
     ScratchDirectory directory(ScratchDirectory::Current::kEntered);
     write_file("refs.txt", kReferences);

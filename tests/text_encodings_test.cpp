@@ -118,6 +118,13 @@ TEST(TextEncodings, EveryFormGivesTheUtf8Text) {
              true),
        "\xE1\xA8\x9A"
        "b"},
+      // Little endian, a 1A byte at an odd place is a unit's high byte.
+      {"a 1A byte in front of a zero byte, little endian",
+       utf16(U"\u1a41\u0100"
+             "b",
+             false),
+       "\xE1\xA9\x81\xC4\x80"
+       "b"},
       {"UTF-16 Ctrl-Z, big endian", utf16(U"ab\u001acd", true), "ab"},
       {"a Ctrl-Z behind a lone surrogate",
        utf16_units(u"a\xD800\x001A"

@@ -317,6 +317,42 @@ TEST(ConverterCases, FailedFiles) {
   for (const Case& c : cases) run_case(c);
 }
 
+// Only the operand "-" itself is a stream: "./-" names a file called "-",
+// which a run that reads standard input or writes standard output is no
+// conflict with, and which it reads or replaces like any other file.
+TEST(ConverterCases, AFileNamedDashIsNoStream) {
+  const std::string earlier = "earlier\r\n";
+  struct DashCase {
+    std::string title;
+    std::vector<std::string> args;
+    std::string input;    // standard input
+    std::string printed;  // standard output
+    std::string dash;     // the file "-" afterwards
+  } cases[] = {
+      {"the file as input, standard output",
+       {"./-", "-"},
+       "",
+       kRecordsText,
+       std::string(kHangingReferences)},
+      {"standard input, the file as output",
+       {"-", "./-"},
+       std::string(kHangingReferences),
+       "",
+       kRecordsText},
+  };
+  for (const DashCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    ScratchDirectory directory;
+    directory.write("-", c.args[0] == "-" ? earlier : std::string(kHangingReferences));
+    const ProcessResult run = run_program(kConverter, c.args, directory.path(), c.input);
+    EXPECT_EQ(run.end, ProcessEnd::exited(0));
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, c.printed);
+    EXPECT_EQ(file_or(directory.path() + "/-"), c.dash);
+    EXPECT_EQ(names_in(directory.path()), std::set<std::string>{"-"});
+  }
+}
+
 TEST(ConverterCases, UsageHelpAndVersion) {
   const std::string usage = converter_usage("quillon255", 255);
   const std::vector<Case> cases = {
