@@ -178,9 +178,9 @@ TEST(RecordScanner, WriterRecordsMeasureTheirTextCharacters) {
     FieldLengths lengths;
   } cases[] = {
       {"Velliner, A. 1990, The \"Big One\" of the basin: Notes 4. ", {12, 4, 26, 1, 8}},
-      {"Velliner, A. 1990: Notes 4. ", {12, 4, 0, 1, 8}},
-      {"Velliner, A. 1990 Notes: J \"4\". ", {12, 10, 0, 1, 6}},
-      {"Velliner, A. 1990: Notes, J 4. ", {12, 4, 0, 1, 11}},
+      {"Velliner, A. 1990, : Notes 4. ", {12, 4, 0, 1, 8}},
+      {"Velliner, A. 1990b, : J \"4\". ", {12, 5, 0, 1, 6}},
+      {"Velliner, A. 1990, : Notes, J 4. ", {12, 4, 0, 1, 11}},
       {"O\"Brien, A. 1990, \"" + std::string(300, 'q') + "\" ", {11, 4, 302, 1, 1}},
       // A text holding a quote, a comma and a quote; quotes at a field's
       // end and start; a field that is a comma alone.

@@ -6,7 +6,10 @@ labeller needs more than the style checks do: every item kind of a real list (jo
 chapters, edited books, institutional reports with report numbers, theses, conference papers, web pages,
 newspaper articles), corporate authors, 12 to 25 authors, undated and in-press items, names from many
 languages, and title words drawn from several pools and languages, so that a model cannot learn the words
-of one small list. make_items.py itself is left as it is: the committed fixtures depend on its output.
+of one small list. About a third of the items take the shapes of real lists of typography, software and the
+classics: versions, CamelCase words, lists of names, book reviews, one-word titles and journals, Latin,
+ancient and anonymous authors, firms, page counts with Roman numerals, several volumes, links to PDF files.
+make_items.py itself is left as it is: the committed fixtures depend on its output.
 
     varied_items.py --seed 1000 --items 40 > items.json
 """
@@ -209,6 +212,301 @@ CITIES_WORLD = mi.CITIES + ["München", "Köln", "Zürich", "Genève", "Bruxelle
                             "Reykjavík", "Los Angeles", "Thousand Oaks, CA", "Hoboken, NJ", "Heidelberg",
                             "Berlin and Boston", "Paris; New York"]
 
+# --- shapes of real lists ----------------------------------------------------------------------------------
+
+# Real lists (typography, TeX, software, classics) have titles, journals and names unlike anything above:
+# software with versions, CamelCase words, lists of names, book reviews, one-word titles, Latin, ancient
+# authors, firms with "Inc.". About a third of the items take such a shape (SHAPED_SHARE).
+#
+# The first three pools were drawn once (seeded) from text on a Debian machine that is no bibliography:
+# words of /usr/share/common-licenses, names and NAME lines of the man pages in /usr/share/man/man1. They are
+# written out here so that the output does not depend on what is installed.
+LICENSE_WORDS = """
+accept acceptance access accordance according account accuracy accurate achieved acknowledges acquire across
+acting action activity actually adapt added addition additionally additions address adjacent adjustment
+admission advantage advantages adversely advertise advised affected affects affirmed after aggregated agreeable
+agreed agreements allegation alleging allowing already alter alters although amended among amount announcement
+another anybody apache apparatus appearance appeared archival archive archiving argument arrange arrangements
+article assert assets assume assure assures attached attempt attributed attribution authorized authorizes
+authorizing authors automatic available avoid aware balance because begin behalf believe belong beneficial
+benefit better boilerplate brackets brief business calculated called cannot carry cases cause causes certain
+chance changing charge charged chartered circumstance citizen civil clear clearly close collect collection
+collective combine combines comment commercial common commons communicate companies comparably compatible
+compensation compile compiled compilers complements compliance compliant comply complying components composed
+compressed computer computing concerning concerns conditioned conditions confer connection considered constant
+construe contest context continued contractual contradicts contrary contrast contributes contributing
+conversions conveyance conveys copyright copyrighted counter counterclaim court courts cover covers create
+created creative creator credit culture current damages deals death decision declaratory defects defend
+defendant defenses definition definitions delete deleted deleting deletion deliberate denominated denying
+deprive derived describe described designate desirable detail details determining development device devices
+difference differences differently direction directions directly disclaimer discourage displays disputes disrupt
+distinct distributes distributors doctrines documenting downstream draft drawing drawings duplicate durable
+during dwelling dynamically edition editor effect either elects eligible embed emulate enclose enclosed
+encourage endorse endorsement enforce enforceable engineering enjoyment ensuring entered entitled equitable
+equivalents event every exact except exceptions exclusion exclusive excuse execute execution exercise existence
+expectation expected expects expenses expiration explain explanations extensions extent extract facility faith
+falls fewer filed files filling finally follow following forms found freedom freedoms freely frequent front
+function functioning functions future general generic generous given goals governing gratis greater happen
+hardware harmless hereby hereunder household however humanity identical identifiable identified identify
+identifying image implication import impose impossible inaccuracies include including incompatible incorporate
+incorporated incorporates independent indirect individually individuals induce industrial infringed infringing
+initially initiation inline input insist installed instead instructions integrity intellectual intended
+intention interest interfered invalid invariant invoked irrevocable irrevocably isolation issue issued issues
+items judged judgment jurisdiction knobs larger lawsuit least legally liability liable libraries library
+licensable licensee licensees licenses licensing likely likeness likewise limited limiting listed lists little
+losing lying macros maintained management marked market marks markup masks materially matters meaning measures
+meets mentioned merchantable merge methods model modified modify motivations multiple national nature
+necessarily necessary needs negligent newer nominal notifies notify number obligated obstruct obtain obtains
+occasions occurring occurs offered official ongoing operated optional options ordinary organization original
+originally other otherwise overall overt owned package packaging paper paragraph parallel parameters partial
+parties parts party passage passages passed password patent people percent performance performer performs period
+permanent permission permit permitted person pertaining pertinent phrase phrases physical place placed placing
+plain political portion portions possesses possibility possible posting power precise predecessor preferred
+presents preservation preserve preserves preserving prevail prevented price primarily principally printed prior
+problems procedures processing processors produced product profit programmer programming prohibit prohibiting
+prominently promotional proprietary protect protected protocols prove provide providing provisions published
+purpose purposes qualify quantity quiet readers reading reason reasonable reasonably received recipient
+recipients recognized recombining recommend recompile recompiling refer refers reformed refrain relationship
+release released relevant relinquish remains remove render replace represent represented represents reproduced
+reproduction republish required requires requiring rescission reserved resolved respect restrict restriction
+restrictions restrictive results retain retains retitle review revised roots royalty rules safest sample
+satisfies scientific scope scripts section selling separately servicing share shared shares sharing similar
+simply single skill something sometimes source spare speak special specifies standard standards statement
+statements states statically storage subject submit submitted subroutines subsequent subsequently substance
+subunit successors sufficient sufficiently suits supersede supplement supplemented supports surrender syntax
+system systematic systems table technical telling tells terminates termination textbook texts their thereafter
+therefore things those threatened thwart titled titles trademark trademarks transaction transferable transferred
+transferring translate translated translation transmission transparent treats treaty tweaking twelve types
+typically understand union unique unknown unlimited unmodified unnecessary unpacking updated using uunet valid
+venue versions volume voluntarily waives warranties warranty welcome whatsoever whereas wherever which whole
+widely window within without works would write writing wrote yourself
+""".split()
+
+PROGRAMS_MAN = """
+addr2line aleph axohelp b2sum basename bear bibtex bibtexu bibzbladd bin2obj bzgrep captoinfo chgrp chmcmd chmls
+clangd clear cobc colcrt column createuser cscope csplit ctest curl cweb dash derb dgst dirname dropdb dsymutil
+dvi2tty dvibook dvilj2p dvilj6 dvipdfm echo egrep elfedit enc2xs encguess euptex expand expr fallocate file
+fincore find flock fmtutil fpcmake fpcres free gdbus gencnval gendict genpkey getent getopt gnatchop gnatkr
+gpasswd gprofng grog grotty groups gsettings gunzip helpztags hishrink hitex hostname inimf init initex
+jarsigner javac jconsole jhsdb jpackage jrunscript jstatd keytool kill killall kpsewhich lessecho lesskey
+libnetcfg localectl loginctl logname look lscpu lsfd lsirq lsmem lspgpot luahbtex luit lz4c lzcat lzdiff lzegrep
+lzgrep lzless lzma makeindex makeskel mawk mcookie mesg mflua mknod mkofm mktemp mpost mptopdf msgcmp msgconv
+msgexec msgfilter msggrep msginit msgmerge msgunfmt namei networkctl nohup nproc nroff nseq numfmt odvicopy
+ofm2opl opl2ofm outocp ovp2ovf patch pdfclose pdftosrc peekfd perf perl perlbug perlivp pfb2pfa pinentry pk2bm
+pkcon pkey pkeyparam pkgdata pktogf pktype pltotf pmap pod2text pod2usage postgres postmaster ppdep prime
+printenv prtstat psql ptar ptargrep ptftopl py3clean py3compile pydoc3 pygmentize python3 reset rgrep runcon
+sancov scor2prt script setpriv setsid setterm sha1sum size sleep slogin snice soelim sort sotruss spkac synctex
+systemctl t1binary t1disasm t1unmac tarcat tclsh texdoc texdoctk texluac tmux touch truncate tset tsort ttf2tfm
+tzselect ucfr uclampset unitdiff unlz4 unlzma unzip unzipsfx upbibtex uppltotf verify vftovp vgdb viewres
+vimdiff vimtutor vptovf wall wget write xetex xfontsel xlsatoms xlsclients xmlcatalog xmllint xprop xzcat
+xzegrep xzless zcat zforce zipcloak zipgrep zipinfo zipsplit zless zstd zstdcat zstdgrep zstdmt
+""".split()
+
+TOOL_DESCRIPTIONS = [
+    'A tool for managing large Git repositories', 'Add or parse structured information in commit messages',
+    'Analyze and debug system manager', 'Apache Maven software project management and comprehension tool',
+    'Apply a series of patches from a mailbox',
+    'Apply pattern matching to the contents of files in a tar archive', 'Bus session services',
+    'CTest Command-Line Reference', 'Certificate Management Protocol (CMP, RFC 4210) application',
+    'Check whether a process is authorized', 'Cleanup unnecessary files and optimize the local repository',
+    'Creates a tag object with extra validation', 'DSA key processing', 'Debug tool for S-expressions',
+    'Describe differences in the interface of a FPC unit', 'Detect execution in a virtualized environment',
+    'Devanagari for TeX preprocessor', 'Distinguished name display options',
+    'Download from a remote Git repository via HTTP', 'EC parameter manipulation and generation',
+    'Escape strings for usage in systemd unit names', 'Execute a program with an inhibition lock taken',
+    'Experimental debuginfo server for valgrind', 'Find an XDG user dir',
+    'Find tag file entries matching specified names', 'Free Pascal Compiler (FPC) binary',
+    'Free Pascal Compiler (FPC) binary, name derived', 'Free Pascal h2pas preprocessor program',
+    'GIO module cache creation', 'GSettings configuration tool', 'Generate message catalog',
+    'Generate tag files for source code', 'Get and set repository or global options', 'HINT output from TeX',
+    'Helper to temporarily store passwords in memory', 'Icon theme caching utility',
+    'Initialize, update or inspect submodules', 'Input method module registration utility',
+    'Instantly browse your working repository in gitweb', 'Introspect the bus', 'LLVM Machine Code Analyzer',
+    'LLVM Object Reader', 'LLVM disassembler', 'LLVM tool for manipulating install-names and rpaths',
+    'LLVM tool for manipulating universal binaries', 'Linux console vcsa grabber',
+    'List, create, or delete branches', 'Lists, shows, encrypts and decrypts service credentials',
+    'Move objects and refs by archive', 'Move or rename a file, a directory, or a symlink',
+    'PDF output from TeX', 'PIN or pass-phrase entry dialog for GnuPG',
+    'Pack heads and tags for efficient repository access', 'Pass phrase options',
+    'Perl Installation Verification Procedure', 'Pick out and massage parameters', 'PostgreSQL database server',
+    'Process trace data with a Perl script', 'Process trace data with a Python script',
+    'Produce a merge commit message', 'Profile memory accesses',
+    'Register file contents in the working tree to the index', 'Retrieve and store user credentials',
+    'Run a Git command on a list of repositories', 'Run a command and gather performance counter statistics',
+    'Run merge conflict resolution tools to resolve merge conflicts', 'Runs sanity tests',
+    'Send a collection of patches from stdin to an IMAP folder', 'Shared Data C2C/HITM Analyzer',
+    'Show canonical names and email addresses of contacts',
+    'Show information about files in the index and the working tree', 'Show packed archive index',
+    'Simple windowing shell', 'The DWARF packaging utility', 'The FPC Pascal configurable source beautifier',
+    'The FPC Pascal unit documentation generator', 'The Free Pascal Interpreter',
+    'The Free Pascal file deletion tool', 'The Free Pascal resource compiler program',
+    'The Free Pascal resource string converter tool', 'The Pascal Lex lexical analyzer generator',
+    'The Perl 5 language interpreter', 'Tool to trace/measure kvm guest os',
+    'Tool to visualize total system behavior during a workload', 'a MusiXTeX preprocessor',
+    'a drop-in replacement for addr2line', 'a dynamic resource editor for X Toolkit applications',
+    'a general purpose, formatter-independent index processor', 'a package trigger utility',
+    'a program to build the Shared MIME-Info database cache', 'a tool to query the dpkg database',
+    'add Zbl numbers to papers in a given bib file', 'add entries to debian/files',
+    'archive gprofng experiment data', 'begin session on the system', 'bit executable post processor',
+    'build and execute command lines from standard input', 'build binary or source packages from sources',
+    'change file owner and group', 'change file security context', 'change user password',
+    'check build dependencies and conflicts', 'checksum and count the blocks in a file',
+    'clean up leftover sockets in a directory', 'combines several message catalogs', 'command line XML tool',
+    'command line tool for controlling the screensaver', 'communicate with debconf',
+    'compare two files byte by byte', 'compare two sorted files line by line',
+    'compile message catalog to binary format', 'compile pictures for troff or TeX',
+    'compute and check SHA256 message digest', 'compute prime numbers', 'configure libnet',
+    'control PostgreSQL logical decoding streams',
+    'convert Omega and TeX font-metric files to property-list files',
+    'convert PostScript Type 1 font from ASCII to binary', 'convert a TeX DVI file to PostScript',
+    "convert a TrueType font into TeX's PK format", 'convert and copy a file',
+    'convert property list files to TeX font metric (tfm) format', 'convert tabs to spaces',
+    'convert virtual font (vf) files to virtual property lists (vpl)', 'copy and translate object files',
+    'create Packages index files', 'create a PK file for a font', 'create a new PostgreSQL database cluster',
+    'define a new PostgreSQL user account', 'discard symbols and other data from object files',
+    'display all the characters in an X font', 'display dynamic shared objects linked into a process',
+    'display file or file system status', 'display information about ELF files',
+    'display information from object files', 'dump files in octal and other formats',
+    'encrypt entries in a zipfile', 'extended Unicode TeX',
+    'extract a PostgreSQL database cluster into a script file', 'extract pages from DVI files',
+    'file perusal filter for crt viewing of bzip2 compressed text',
+    'filter for extracting from a ZIP archive in a pipe', 'format tables for troff',
+    'friendlier interface for OpenSSL certificate programs',
+    'front-end for the groff document formatting system', 'generate a private key',
+    'generate an HTML based directory structure to browse the profiles', 'generate an index to an archive',
+    'generate description file for', 'generate patterns for TeX hyphenation',
+    'generate shared library substvar dependencies', 'get information about installed libpng library',
+    'graphic representation of system load average', 'iconv(1), reinvented in perl',
+    'insert new values into the debconf database', 'intermediary between Valgrind and GDB or a shell',
+    'kill processes by name', 'list algorithms and features', 'list directory contents',
+    'list file attributes on a Linux second extended file system', 'list symbols from object files',
+    'locate a command', 'log in to a new group', 'make CSL citations and bibliography for LaTeX',
+    'make a bibliography for (La)TeX', 'manipulate archived DWARF debug symbol files',
+    'merge or apply WEB change files', 'object copying and editing tool', 'only SSH access',
+    "override a package's version of a file", 'override ownership and mode of files', 'parse and show pattern',
+    'parse command options (enhanced)', 'perform topological sort', 'platform installer',
+    'preview a TeX DVI file on an ordinary ASCII terminal', 'print effective user name',
+    'print newline, word, and byte counts for each file', 'print or control the kernel ring buffer',
+    'print system information', 'print the file name of the terminal connected to standard input',
+    'print the resolved path', 'processing tool for Massif', 'produce PDF files directly from DVI files',
+    'produce a permuted index of file contents', 'public key algorithm command',
+    'query configuration information of DRI drivers', 'read and display shared object profiling data',
+    'read and edit PostgreSQL cluster configuration files', 'rearrange pages in DVI file into signatures',
+    'reindex a PostgreSQL database', 'remove columns from a file', 'report file system space usage',
+    'report memory map of a process', 'resolve OIDs and file nodes in a PostgreSQL data directory',
+    'retrieve information about the installed version of PostgreSQL', 'reverse lines characterwise',
+    'run a command immune to hangups, with output to a non-tty', 'run a command with a time limit',
+    'search compressed files for a regular expression', 'search for files in a directory hierarchy',
+    'self-extracting stub for prepending to ZIP archives', 'sensible paging',
+    'set and determine the architecture for package building', 'show information about all PostgreSQL clusters',
+    'show who is logged on', 'shrink or extend the size of a file to the specified size',
+    'start/stop/restart/reload a PostgreSQL cluster', 'structured text formatting and typesetting',
+    'the Python documentation tool', 'trace shared library calls through PLT',
+    'translate a dvi file for humans', 'translate message and choose plural form',
+    'uncompile message catalog from binary format', 'upgrade a PostgreSQL server instance',
+    'upgrade an existing PostgreSQL cluster to a new major version',
+    'use groff to format documents for TTY devices', 'utility to generate AFM files for TrueType fonts',
+    'verify the integrity of a base backup of a PostgreSQL cluster',
+    'works around known dpkg limitations in maintainer scripts',
+]
+
+CAMEL = """
+LaTeX BibTeX ConTeXt MetaPost PostScript TrueType OpenType TeXniques TUGboat INRSTeX pdfTeX LuaTeX XeTeX
+MusiXTeX AMSTeX LAMSTeX PiCTeX TeXbook TeXware METAFONT MetaFont PageMaker WordPerfect MacWrite MacDraw
+MacPaint QuarkXPress FrameMaker InDesign FontLab FontForge GhostScript Ghostscript JavaScript PowerPoint
+LaserJet LaserWriter NeXTstep GNUstep VirtualBox TensorFlow PostgreSQL MySQL SQLite GitHub GitLab CMake
+DocBook MathML CommonMark WebAssembly OpenSSL GnuPG FreeBSD NetBSD OpenBSD SunOS MacOS iPad iPhone eBook
+HyperCard SmallTalk AppleTalk DejaVu FontGrid BigQuery VMware PowerShell MapReduce SELinux AppArmor NetBeans
+PyCharm CPython BeOS VxWorks HotSpot WinMerge TrueColor BoldItalic ShellCheck TeXLive MiKTeX TeXShop
+TeXworks LyX AUCTeX BibLaTeX XyPic PSTricks TikZ MetaPlot TypeScript CorelDraw FreeHand PhotoStyler
+DesignStudio TypeStyler FontMonger FontChameleon ArtWorks PostScriptum TeXtures OzTeX emTeX DirectTeX
+MathType MathCad StarOffice OpenOffice LibreOffice WordStar VisiCalc SuperPaint PixelPaint ImageWriter
+DeskWriter StyleWriter ReadySetGo RagTime TeXmacs ePub iBooks eXtensions HyperText WebKit UniCode
+""".split()
+CAMEL_TAILS = ["world", "week", "user", "news", "line", "ware", "works", "net", "book", "base", "craft", "lab"]
+PRODUCT_NAMES = ["Fontographer", "Windows", "PDF", "Illustrator", "Photoshop", "PageMaker", "Word", "Excel",
+                 "Emacs", "Acrobat", "Mathematica", "Maple", "Ventura Publisher", "Corel Draw", "Unicode", "HTML",
+                 "XML", "SGML", "CSS", "Perl", "Python", "Java", "Oracle", "dBase", "Lotus 1-2-3", "MS-DOS",
+                 "OS/2", "System", "Mac OS", "Solaris", "Debian", "Ubuntu", "X11", "Motif", "Tcl/Tk", "Fortran",
+                 "Ada", "Pascal", "Modula-2", "Oberon", "Scribe", "troff", "groff", "Lout", "Typo3", "Framemaker",
+                 "Multiplan", "NeXTSTEP", "AutoCAD", "SPSS", "MATLAB", "Octave", "Lisp", "Scheme", "Haskell",
+                 "Mosaic", "Netscape Navigator", "Internet Explorer", "Firefox", "Opera", "Type 1", "Type 3",
+                 "Level 2", "MetaFont", "Omega", "ISO 8859", "Ethernet", "Kermit", "Zmodem", "Gopher"]
+ONE_WORD = ["Editorial", "Errata", "Erratum", "Foreword", "Obituary", "Letters", "Colophon", "Preface",
+            "Introduction", "Announcements", "Corrigenda", "Addenda", "Miscellanea", "Calendar", "News",
+            "Abstracts", "Epilogue", "Postscript", "Index", "Iberica", "Hellenica", "Italica", "Germania",
+            "Britannia", "Gallia", "Aegyptiaca", "Babyloniaca", "Byzantina", "Numismatica", "Epigraphica",
+            "Typographica", "Hints", "Puzzles", "Reviews", "Bibliography", "Glossary", "Chronology",
+            "Acknowledgements", "Contents", "Panorama", "Retrospective", "Memories", "Reflections",
+            "Interview", "Correspondence", "Commentary", "Rejoinder", "Reply", "Addendum", "Prologue"]
+# Typeface-like names for titles that list several things ("Big Caslon – FF Chelsea – Elroy").
+FACE_HEADS = ["Big", "FF", "ITC", "Monotype", "Linotype", "Adobe", "New", "Old Style", "Neue", "Nova", "Pro",
+              "Bauer", "Berthold", "URW", "Stempel", "Bitstream", "Emigre", "Font Bureau", "Hoefler", "Agfa"]
+FACE_NAMES = ["Caslon", "Chelsea", "Elroy", "Garamond", "Baskerville", "Bodoni", "Didot", "Futura",
+              "Helvetica", "Univers", "Frutiger", "Gill Sans", "Optima", "Palatino", "Sabon", "Meta", "Scala",
+              "Thesis", "Officina", "Quadraat", "Dolly", "Mrs Eaves", "Filosofia", "Template Gothic",
+              "Dead History", "Lucida", "Charter", "Stone", "Minion", "Myriad", "Warnock", "Jenson", "Poliphilus", "Bembo",
+              "Janson", "Fournier", "Walbaum", "Clarendon", "Rockwell", "Memphis", "Akzidenz", "Avenir",
+              "Syntax", "Rotis", "Zapfino", "Aldus", "Melior", "Trajan", "Lithos", "Mistral", "Peignot"]
+LATIN = {
+    "n": ["caelo", "anima", "natura deorum", "re publica", "officiis", "bello Gallico", "bello civili",
+          "architectura", "agri cultura", "re rustica", "lingua Latina", "generatione animalium", "mundo",
+          "sensu", "memoria", "somno", "divinatione", "finibus", "legibus", "oratore", "amicitia", "senectute",
+          "providentia", "ira", "clementia", "beneficiis", "brevitate vitae", "consolatione", "aquaeductu",
+          "materia medica", "plantis", "coloribus", "mirabilibus", "viris illustribus", "civitate Dei"],
+    "gen": ["Romanorum", "Graecorum", "Alexandri", "Augusti", "Hannibalis", "Italiae", "Galliae", "Britanniae",
+            "Hispaniae", "Africae", "Aegypti", "Asiae", "urbis Romae", "Pompeiorum", "Athenarum", "Siciliae"],
+    "adj": ["antiqua", "nova", "Romana", "Graeca", "Latina", "Italica", "Germanica", "Hispanica", "Gallica",
+            "Britannica", "Aegyptiaca", "Byzantina", "Etrusca", "Punica", "Hellenistica", "sacra", "profana"],
+    "head": ["Historia", "Res gestae", "Fasti", "Annales", "Commentarii", "Corpus inscriptionum", "Sylloge",
+             "Thesaurus", "Tabula", "Monumenta", "Acta", "Itinerarium", "Descriptio", "Chronicon", "Epitome"],
+}
+ITALIAN = {
+    "place": ["Pompei", "Ercolano", "Ostia", "Roma", "Paestum", "Aquileia", "Populonia", "Tarquinia", "Cerveteri",
+              "Siracusa", "Agrigento", "Selinunte", "Ravenna", "Verona", "Napoli", "Capua", "Cuma", "Metaponto"],
+    "n": ["Pitture", "Mosaici", "Iscrizioni", "Monete", "Sculture", "Ceramiche", "Necropoli", "Scavi",
+          "Terme", "Ville", "Templi", "Bronzi", "Vetri", "Gemme", "Lucerne", "Anfore", "Graffiti", "Affreschi"],
+}
+ANCIENT = ["Aristoteles", "Appian", "Homer", "Platon", "Plato", "Cicero", "Tacitus", "Livius", "Pausanias",
+           "Strabon", "Vitruvius", "Plinius", "Ovid", "Vergil", "Herodot", "Thukydides", "Xenophon", "Polybios",
+           "Plutarch", "Sueton", "Seneca", "Galen", "Ptolemaios", "Euklid", "Sappho", "Pindar", "Hesiod",
+           "Aischylos", "Sophokles", "Euripides", "Aristophanes", "Lucretius", "Catullus", "Horaz", "Martial",
+           "Juvenal", "Isidor", "Beda", "Boethius", "Augustinus", "Hieronymus", "Eusebius", "Prokop", "Cassius Dio",
+           "Diodor", "Arrian", "Caesar", "Sallust", "Columella", "Varro", "Frontinus", "Ammianus Marcellinus"]
+ANON = ["Anonymous", "Anonymus", "Anon.", "Various", "N. N."]
+FIRM_HEADS = ["Adobe Systems", "Apple Computer", "Bitstream", "Linotype-Hell", "Monotype Typography",
+              "Digital Equipment", "Sun Microsystems", "Aldus", "Altsys", "Quark", "Wolfram Research",
+              "Lucent Technologies", "Blue Sky Research", "Y&Y", "Kinch Computer", "ArborText", "Personal TeX",
+              "Xerox", "Hewlett-Packard", "Compugraphic", "Berthold", "Agfa", "Macromedia", "Corel", "Claris"]
+FIRM_ENDS = ["Inc.", "Inc.", "Corporation", "Corp.", "Ltd.", "GmbH", "AG", "Co.", "plc", "Systems, Inc.", "S.A."]
+FIRMS_FIXED = ["Adobe Systems Inc.", "Microsoft Corporation", "AT&T Bell Laboratories", "TeX Users Group",
+               "American Mathematical Society", "Unicode Consortium", "World Wide Web Consortium", "IBM",
+               "International Organization for Standardization", "Xerox PARC", "DANTE e.V.", "GUTenberg",
+               "NTG", "UK TUG", "Free Software Foundation", "The Open Group", "ANSI"]
+MAGAZINES = ["TUGboat", "Macworld", "Ergonomics", "Byte", "Baseline", "Typographica", "Emigre", "Eye", "Printing",
+             "Hermes", "Gnomon", "Klio", "Chiron", "Latomus", "Phoenix", "Historia", "Antiquity", "Iberica",
+             "Gymnasium", "Mnemosyne", "Philologus", "Athenaeum", "Germania", "Britannia", "Archaeometry",
+             "Publish", "MacUser", "PCWorld", "Seybold", "Upper and Lower Case", "Fine Print", "Matrix",
+             "Visible Language", "Printing History", "Ligature", "Cahiers GUTenberg", "Baskerville",
+             "Die TeXnische Komödie", "MAPS", "Biuletyn GUST", "Zpravodaj", "ArsTeXnica", "Eutypon",
+             "PracTeX", "Dr. Dobb's", "Unix Review", "Computerworld", "Datamation", "Wired", "Kodex", "Signa"]
+MAGAZINE_FORMS = ["{One}: The Magazine of {f}", "{One}: A Journal of {f}", "{Camel}, Publications for the {Camel2} "
+                  "Community", "{One}: Zeitschrift für {f}", "{One}. Revue de {f}", "{One} Quarterly",
+                  "The {Camel} Journal", "{One}: Newsletter of the {Camel} Users Group", "{Camel} Notes",
+                  "{One} and {One2}"]
+MAGAZINE_FIELDS = ["Type and Typography", "Printing History", "Book Design", "Desktop Publishing",
+                   "Computer Typesetting", "Classical Archaeology", "Ancient History", "Numismatics",
+                   "Papyrology", "Epigraphy", "Letterforms", "Graphic Design", "Digital Documents",
+                   "Electronic Publishing", "Human Factors", "Scholarly Editing", "the Book Arts"]
+ROMAN = ["i", "ii", "iv", "vi", "vii", "viii", "ix", "x", "xi", "xii", "xiv", "xv", "xvi", "xvii", "xviii",
+         "xx", "xxii", "xxiv", "xxvi", "xxx", "xxxii", "xl", "xlviii", "lii", "lxiv", "cxx"]
+PDF_HOSTS = ["www.example.org", "ftp.example.net", "tug.example.org", "ctan.example.net", "www.example.edu",
+             "archive.example.com", "mirrors.example.org"]
+SHAPED_SHARE = 0.35
+SHAPED_TITLE_FORMS = (["software"] * 5 + ["camel"] * 5 + ["item_list"] * 3 + ["review"] * 3 + ["one_word"] * 3 +
+                      ["latin"] * 2 + ["italian"] + ["multivol"] + ["tool"] * 2)
+
+
 # --- the maker ---------------------------------------------------------------------------------------------
 
 TYPES = (["article-journal"] * 10 + ["book"] * 3 + ["edited-book"] * 1 + ["chapter"] * 3 + ["report"] * 2 +
@@ -301,7 +599,157 @@ class VariedMaker(mi.Maker):
                               f"from {self.pick(mi.PLACES)}"])
         if form == "dash":
             return f"{cap(v())} — {v()}"
+        if form in SHAPED_TITLE_FORMS:
+            return self.shaped_title(form)
         return super().title_once(form, year, kind)
+
+    # --- shapes of real lists ---
+
+    def camel(self):
+        x = self.r.random()
+        if x < 0.6:
+            return self.pick(CAMEL)
+        w, w2 = self.pick(LICENSE_WORDS), self.pick(LICENSE_WORDS)
+        if x < 0.75:
+            return cap(w) + cap(w2[:self.r.randint(3, 6)])
+        if x < 0.85:
+            return cap(w[:self.r.randint(3, 6)]) + self.pick(CAMEL_TAILS)
+        if x < 0.93:
+            return "".join(self.r.choice("ABCDEFGHIJKLMNOPRSTUVW") for _ in range(self.r.randint(2, 4))) + "TeX"
+        return "TeX" + w[self.r.randint(1, 3):]
+
+    def version(self):
+        r = self.r
+        return self.pick([f"{r.randint(1, 9)}.{r.randint(0, 9)}", f"{r.randint(1, 9)}.{r.randint(0, 9)}.{r.randint(0, 9)}",
+                          str(r.randint(2, 12)), f"{r.randint(1, 4)}.{r.randint(0, 20)}", self.pick(["95", "2000", "NT", "XP"]),
+                          f"v{r.randint(1, 5)}.{r.randint(0, 9)}", f"{r.randint(1, 9)}.{r.randint(0, 9)}{self.pick('abc')}",
+                          "3.14159", "2e", "2.09", "1.0"])
+
+    def product(self):
+        x = self.r.random()
+        name = (self.pick(PRODUCT_NAMES) if x < 0.5 else self.camel() if x < 0.75
+                else self.pick(PROGRAMS_MAN) if x < 0.9 else cap(self.pick(PROGRAMS_MAN)))
+        return f"{name} {self.version()}" if self.r.random() < 0.8 else name
+
+    def word(self):
+        return self.pick(LICENSE_WORDS) if self.r.random() < 0.6 else self.topic()
+
+    def list_item(self):
+        x = self.r.random()
+        if x < 0.35:
+            return self.pick([f"{self.pick(FACE_HEADS)} {self.pick(FACE_NAMES)}", self.pick(FACE_NAMES)])
+        if x < 0.55:
+            return self.camel()
+        if x < 0.7:
+            return self.product()
+        if x < 0.85:
+            return cap(self.word())
+        return f"{cap(self.word())} {self.word()}"
+
+    def reviewed(self):
+        p = self.person(self.pick(["plain", "world", "accent"]))
+        name = f"{p['given']} {p['family']}"
+        work = self.pick([cap(self.varied_phrase()), cap(self.phrase()), self.tool_title(), f"The {cap(self.word())}",
+                          f"{self.camel()} for {cap(self.word())}"])
+        return name, work
+
+    def tool_title(self):
+        d = self.pick(TOOL_DESCRIPTIONS)
+        return self.pick([cap(d), f"{self.pick(PROGRAMS_MAN)}: {d}", f"{cap(self.pick(PROGRAMS_MAN))} — {d}",
+                          f"{cap(d)} with {self.product()}"])
+
+    def shaped_title(self, form):
+        v, w, c = self.varied_phrase, self.word, self.camel
+        if form == "software":
+            pr = self.product()
+            return self.pick([pr, f"{pr}: {v()}", f"{cap(v())} with {pr}", f"Review of {pr}",
+                              f"What's new in {pr}", f"{pr} and {self.product()}", f"{pr} for the {c()}",
+                              f"Using {pr} to {self.pick(['typeset', 'print', 'convert', 'index'])} {w()}",
+                              f"{pr} — {self.pick(['a review', 'first impressions', 'a tutorial', 'an update'])}"])
+        if form == "camel":
+            return self.pick([f"{c()} for {w()}", f"The {c()} {self.pick(mi.NOUNS2)}", f"{c()} and {c()}: {v()}",
+                              f"{cap(v())} in {c()}", f"Typesetting {w()} with {c()}", f"{c()} tips and tricks",
+                              f"Macros for {c()}", f"{c()} news", f"{c()}", f"{c()} {self.version()} and {c()}",
+                              f"A {c()} package for {w()} {w()}", f"{cap(w())} in {c()} and {c()}"])
+        if form == "item_list":
+            sep = self.pick([" – ", " – ", "; ", " — ", " · ", " / "])
+            return sep.join(self.list_item() for _ in range(self.r.randint(2, 5)))
+        if form == "review":
+            name, work = self.reviewed()
+            ed = self.pick(["ed.", "eds.", "editor", "(ed.)", "Hrsg."])
+            return self.pick([f"Book review: {name}, {work}", f"{name}, ed., {work}", f"{name}, {ed}, {work}",
+                              f"Review of {work} by {name}", f"{work}, by {name}", f"Reviews: {name}, {work}",
+                              f"{name}: {work}", f"Rezension: {name}, {work}", f"[Review of] {name}, {work}"])
+        if form == "one_word":
+            x = self.r.random()
+            return (self.pick(ONE_WORD) if x < 0.3 else cap(self.pick(LICENSE_WORDS)) if x < 0.7 else c() if x < 0.85
+                    else self.pick(mi.PLACES).replace("the ", ""))
+        if form == "latin":
+            la = LATIN
+            return self.pick([f"De {self.pick(la['n'])}", f"{self.pick(la['head'])} {self.pick(la['gen'])}",
+                              f"{self.pick(la['head'])} {self.pick(la['adj'])}", f"Liber de {self.pick(la['n'])}",
+                              f"De {self.pick(la['n'])} libri {self.pick(['duo', 'tres', 'IV', 'X'])}",
+                              f"{self.pick(la['head'])} {self.pick(la['gen'])}: {self.pick(la['n'])}"])
+        if form == "italian":
+            it = ITALIAN
+            pl, n, n2 = self.pick(it["place"]), self.pick(it["n"]), self.pick(it["n"]).lower()
+            return self.pick([f"{pl}: {n} e {n2}", f"{n} e {n2} di {pl}", f"{pl} antica", f"Scavi di {pl}",
+                              f"{n} di {pl}: catalogo", f"{pl}. {n} e {n2}"])
+        if form == "multivol":
+            t = cap(self.pick([self.phrase(), self.varied_phrase(), f"{c()} {self.pick(mi.NOUNS2)}"]))
+            a = self.r.randint(1, 3)
+            b = a + self.r.randint(1, 12)
+            return self.pick([f"{t}, Vols. {a}–{b}", f"{t}. Vol. {b}", f"{t} ({b} vols.)", f"{t}, Band {a}",
+                              f"{t}, Vols. {a}-{b}", f"{t}. Tome {self.pick(['II', 'III', 'IV', 'V', 'VI'])}"])
+        if form == "tool":
+            return self.tool_title()
+        raise ValueError(form)
+
+    def shaped_journal(self):
+        x = self.r.random()
+        if x < 0.45:
+            return {"container-title": self.pick(MAGAZINES)}
+        if x < 0.65:
+            return {"container-title": self.pick([self.camel(), cap(self.word()) + self.pick(CAMEL_TAILS),
+                                                  cap(self.pick(LICENSE_WORDS))])}
+        one = self.pick(MAGAZINES + ONE_WORD[20:30])
+        return {"container-title": self.pick(MAGAZINE_FORMS).format(
+            One=one, One2=self.pick(MAGAZINES), Camel=self.camel(), Camel2=self.camel(), f=self.pick(MAGAZINE_FIELDS))}
+
+    def shaped_author(self, n):
+        x = self.r.random()
+        if x < 0.3:
+            return [{"family": self.pick(ANCIENT)}]
+        if x < 0.4:
+            return [{"literal": self.pick(ANCIENT)}]
+        if x < 0.5:
+            return [{"literal": self.pick(ANON)}]
+        if x < 0.85:
+            return [{"literal": self.firm()}]
+        # an ancient author with a modern editor in the author's place is rare; a one-word name among others
+        out = self.people(max(1, n), "plain")
+        out[self.r.randrange(len(out))] = {"family": self.pick(ANCIENT)}
+        return out
+
+    def firm(self):
+        x = self.r.random()
+        if x < 0.35:
+            return self.pick(FIRMS_FIXED)
+        head = self.pick(FIRM_HEADS) if x < 0.7 else f"{self.camel()} {self.pick(['Systems', 'Software', 'Graphics', 'Press', 'Type Foundry', 'Research'])}"
+        return f"{head} {self.pick(FIRM_ENDS)}" if self.r.random() < 0.8 else head
+
+    def page_count(self):
+        n = str(self.r.randint(24, 1200))
+        rom = self.pick(ROMAN)
+        return self.pick([n, n, f"{rom} + {n}", f"{rom} + {n}", f"{rom}, {n}", f"{rom}+{n}", f"{rom} + {n} + {self.r.randint(2, 40)}"])
+
+    def pdf_url(self):
+        stem = self.pick([self.pick(PROGRAMS_MAN), self.camel().lower(), f"tb{self.r.randint(10, 130)}{self.pick(mi.FAMILIES).lower()}",
+                          "-".join(self.word() for _ in range(self.r.randint(1, 3)))])
+        path = self.pick(["pub", "TUGboat", "docs", "papers", "tb" + str(self.r.randint(1, 40)) + "-" + str(self.r.randint(1, 4)),
+                          "info/" + self.pick(PROGRAMS_MAN), "pdf", "archive/" + str(self.r.randint(1980, 2024))])
+        scheme = self.pick(["https", "https", "http", "ftp"])
+        return f"{scheme}://{self.pick(PDF_HOSTS)}/{path}/{stem}.pdf"
 
     def phrase(self):
         return super().phrase() if self.r.random() < 0.5 else self.varied_phrase()
@@ -336,14 +784,21 @@ def make_items(seed, count, prefix="g"):
     counts = mi.deal(r, AUTHOR_COUNTS, count)
     names = mi.deal(r, NAME_FORMS, count)
     titles = mi.deal(r, TITLE_FORMS, count, mi.TITLE_FORMS_ONCE)
+    n_shaped = round(count * SHAPED_SHARE)
+    shaped = [True] * n_shaped + [False] * (count - n_shaped)
+    r.shuffle(shaped)
+    shaped_titles = iter(mi.deal(r, SHAPED_TITLE_FORMS, n_shaped))
     items = []
     for i in range(count):
-        items.append(make_item(m, f"{prefix}{seed}-{i + 1}", types[i], counts[i], names[i], titles[i]))
+        # A shaped item takes a title of a real list's shape (keeping the dealt one for the rest) and may take
+        # a journal, author, page count or link of one too.
+        title = next(shaped_titles) if shaped[i] and r.random() < 0.85 else titles[i]
+        items.append(make_item(m, f"{prefix}{seed}-{i + 1}", types[i], counts[i], names[i], title, shaped[i]))
     year_letters(items)
     return items
 
 
-def make_item(m, ident, kind, n_authors, name_form, title_form):
+def make_item(m, ident, kind, n_authors, name_form, title_form, shaped=False):
     r = m.r
     csl_type = "book" if kind == "edited-book" else kind
     item = {"id": ident, "type": csl_type}
@@ -366,6 +821,8 @@ def make_item(m, ident, kind, n_authors, name_form, title_form):
     corporate = (kind == "report" and r.random() < 0.6 or kind == "webpage" and r.random() < 0.3
                  or kind in ("article-journal", "book") and r.random() < 0.05)
     people = [{"literal": m.corporate()}] if corporate else m.people(n_authors, name_form)
+    if shaped and r.random() < 0.3 and kind != "thesis":
+        people = m.shaped_author(n_authors if n_authors <= 3 else 2)
     if kind == "edited-book":
         item["editor"] = m.people(min(n_authors, 4), name_form)
     elif not (kind == "webpage" and r.random() < 0.15):
@@ -373,6 +830,8 @@ def make_item(m, ident, kind, n_authors, name_form, title_form):
     dated_year = year if "date-parts" in item.get("issued", {}) else None
     item["title"] = m.title(title_form, dated_year, kind)
     fill_kind(m, item, kind, year)
+    if shaped:
+        fill_shaped(m, item, kind)
     if r.random() < 0.05 and kind != "webpage":
         item["note"] = r.choice(["In Norwegian", "With an English summary", "Reprint", "Unpublished manuscript",
                                  "Original work published 1923", "Retrieved from the archive"])
@@ -458,6 +917,44 @@ def fill_kind(m, item, kind, year):
             item["accessed"] = accessed(r)
         if r.random() < 0.3:
             item["publisher-place"] = m.pick(CITIES_WORLD)
+
+
+def fill_shaped(m, item, kind):
+    """Fields as real lists of typography, software and classics have them."""
+    r = m.r
+    if kind == "article-journal":
+        x = r.random()
+        if x < 0.08:
+            # a periodical cited as a whole: its title is its container's
+            item.update(m.shaped_journal())
+            item["title"] = item["container-title"]
+            item.pop("container-title-short", None)
+            item.pop("page", None)
+            if r.random() < 0.5:
+                item["ISSN"] = f"{r.randint(0, 9999):04d}-{r.randint(0, 999):03d}{r.choice('0123456789X')}"
+        elif x < 0.7:
+            item.pop("container-title-short", None)
+            item.update(m.shaped_journal())
+        if "page" in item and r.random() < 0.12:
+            item["page"] = r.choice(["??–??", "??-??", "??"])
+    if kind in ("book", "edited-book"):
+        if r.random() < 0.5:
+            item["number-of-pages"] = m.page_count()
+        if r.random() < 0.15:
+            n = r.randint(2, 12)
+            item["number-of-volumes"] = str(n)
+            if r.random() < 0.5:
+                item["volume"] = r.choice([f"1–{n}", f"1-{n}", f"I–{['II', 'III', 'IV', 'V'][min(n, 5) - 2]}"])
+            else:
+                item.pop("volume", None)
+        if r.random() < 0.15:
+            item["ISBN"] = f"{r.randint(0, 3)}-{r.randint(100, 999)}-{r.randint(10000, 99999)}-{r.choice('0123456789X')}"
+    if kind in ("article-journal", "report", "book", "paper-conference") and "URL" not in item and r.random() < 0.25:
+        item["URL"] = m.pdf_url()
+        if r.random() < 0.3:
+            item["accessed"] = accessed(r)
+    elif kind == "webpage" and r.random() < 0.4:
+        item["URL"] = m.pdf_url()
 
 
 def year_letters(items):
