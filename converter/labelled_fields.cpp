@@ -169,6 +169,35 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     }
   }
 
+  // A date behind the title that the labels took for part of what stands
+  // there (DIN's "Berlin : Press, 1993"): the first year behind the title
+  // that is no link, page, volume, issue or note (an access date) is YEAR;
+  // it stays in CITATION.
+  if (date == kNone && title != kNone) {
+    for (std::size_t i = title + 1; i < n; ++i) {
+      const TokenLabel label = labels.labels[i];
+      if (tokens[i].kind != TokenKind::kNumber || tokens[i].size() != 4 ||
+          label == TokenLabel::kLink || label == TokenLabel::kPages ||
+          label == TokenLabel::kVolume || label == TokenLabel::kIssue ||
+          label == TokenLabel::kNote || label == TokenLabel::kTitle) {
+        continue;
+      }
+      const std::string_view digits = text.substr(tokens[i].first, 4);
+      if (digits < "1500" || digits > "2099") continue;
+      // Not the year of an access date (accessed May 07, 2024).
+      bool accessed = false;
+      for (std::size_t back = i; back > title + 1 && back + 6 > i; --back) {
+        const Token& word = tokens[back - 1];
+        accessed = accessed || (word.kind == TokenKind::kWord &&
+                                (word_classes(text.substr(word.first, word.size())) & kAccessCue));
+      }
+      if (accessed) continue;
+      bounds.year = {tokens[i].first, tokens[i].last};
+      bounds.year_found = true;
+      break;
+    }
+  }
+
   // The title, and CITATION behind it. Words between the date and the
   // title are the title's: no word is left out.
   std::size_t rest = 0;

@@ -225,7 +225,9 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     facts.word = token.kind == TokenKind::kLink ? 0x11AC ^ folded_word_hash(word.substr(0, 3))
                                                 : folded_word_hash(word);
     facts.suffix = folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
-    facts.classes = token.kind == TokenKind::kWord || word == "&" ? word_classes(word) : 0;
+    facts.classes = token.kind == TokenKind::kWord || word == "&"
+                        ? static_cast<std::uint16_t>(word_classes(word) & kFeatureClasses)
+                        : 0;
     const Shape shape = shape_of(word, token.kind);
     facts.shape = shape.shape;
     facts.coarse = shape.coarse;

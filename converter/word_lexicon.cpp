@@ -55,6 +55,9 @@ constexpr Entry kLists[] = {
     {"al jr sr inc ltd co corp st ste mt dr mr mrs ms prof ed eds hrsg hg no nr vol vols pp ca cf "
      "vs fig dept univ assoc natl intl jan feb mar apr jun jul aug sep sept oct nov dec",
      kAbbreviation},
+    {"accessed retrieved cited viewed consulted abgerufen zugegriffen consulté consultado "
+     "visited",
+     kAccessCue},
 };
 
 constexpr std::size_t kSlots = 1024;  // a power of two, over twice the words

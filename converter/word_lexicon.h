@@ -24,7 +24,13 @@ enum WordClass : std::uint16_t {
   kOrdinal = 1 << 11,      // st, nd, rd, th behind a number
   // Words whose full stop ends no sentence (Jr., Inc., Dr., ...).
   kAbbreviation = 1 << 12,
+  // The words of an access date: the day a web page was seen, not its date.
+  kAccessCue = 1 << 13,
 };
+
+// The classes the labeller's features see: those its model was trained
+// with (a class added for a rule must not change the features).
+inline constexpr std::uint16_t kFeatureClasses = (1 << 13) - 1;
 
 // The hash the lexicon and the features share: FNV-1a of the bytes, ASCII
 // capitals folded to small letters.

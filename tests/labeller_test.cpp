@@ -90,6 +90,7 @@ TEST(WordLexicon, OneTableOfClasses) {
   EXPECT_TRUE(word_classes("pp") & kNumberCue);
   EXPECT_TRUE(word_classes("Verlag") & kPublisherCue);
   EXPECT_TRUE(word_classes("Jr") & kAbbreviation);
+  EXPECT_TRUE(word_classes("abgerufen") & kAccessCue);
   // A word on several lists has every bit.
   EXPECT_TRUE((word_classes("ed") & kRole) && (word_classes("ed") & kNoteCue));
   for (std::string_view word : {"gravel", "river", "Velliner", "", "vanx", "va"}) {
@@ -177,6 +178,20 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K., editor. 1990. Water.",
        "AAAAOOODOTO",
        {"Orsk, K., editor", "1990", "Water", "", true}},
+      // A year behind the title that the labels gave no date: YEAR, unless
+      // it is a page, a volume, a link or an access note.
+      {"ORSK, K.: Water. Berlin : Press, 1993",
+       "AAAAOTOWOUOD",
+       {"ORSK, K.", "1993", "Water", "Berlin : Press, 1993", true}},
+      {"ORSK, K.: Water. Berlin : Press, 1993",
+       "AAAAOTOWOUOO",
+       {"ORSK, K.", "1993", "Water", "Berlin : Press, 1993", true}},
+      {"ORSK, K.: Water. J 2004, 1993",
+       "AAAAOTOCVOP",
+       {"ORSK, K.", "", "Water", "J 2004, 1993", true}},
+      {"Orsk. Water. Site (accessed May 07, 2024).",
+       "AOTOCOOOOOOOO",
+       {"Orsk", "", "Water", "Site (accessed May 07, 2024).", true}},
       // No title but two containers behind the date: the first is the
       // title; one container alone is none.
       {"Orsk (1994). Fonto 4. Macworld, 11.",
