@@ -18,7 +18,12 @@ import json
 import os
 import re
 import subprocess
+import sys
 import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "styles"))
+import check_styles  # noqa: E402
 
 DOCUMENT = "---\nnocite: '@*'\n---\n"
 
@@ -81,23 +86,8 @@ def pandoc(style_file, items_file, to):
     return subprocess.run(cmd, input=DOCUMENT, capture_output=True, text=True, check=True, timeout=300).stdout
 
 
-def entry_ids(ast_json):
-    """Item ids in the order the bibliography lists them (as check_styles reads them)."""
-    ids = []
-
-    def walk(node):
-        if isinstance(node, dict):
-            if node.get("t") == "Div" and node["c"][0][0].startswith("ref-"):
-                ids.append(node["c"][0][0][4:])
-                return
-            for v in node.values():
-                walk(v)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v)
-
-    walk(json.loads(ast_json)["blocks"])
-    return ids
+# Item ids in the order the bibliography lists them, read as the style checker reads them.
+entry_ids = check_styles.entry_ids
 
 
 def render(style_file, items, tmp, name):
