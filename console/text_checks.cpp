@@ -341,14 +341,6 @@ std::int64_t count_line_ends(InstructionSet instructions, const char* text, std:
   return count_portably(text, length, after_cr);
 }
 
-std::size_t find_zero_unit(const char* text, std::size_t length) {
-  const std::size_t units = length - length % 2;
-  for (std::size_t at = 0; at < units; at += 2) {
-    if (text[at] == 0 && text[at + 1] == 0) return at;
-  }
-  return length;
-}
-
 bool looks_like_utf16(const char* text, std::size_t length, bool& big_endian) {
   std::size_t at_even = 0;
   std::size_t at_odd = 0;

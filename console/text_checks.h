@@ -26,10 +26,6 @@ std::size_t find_zero_or_ctrl_z(InstructionSet instructions, const char* text, s
 std::int64_t count_line_ends(InstructionSet instructions, const char* text, std::size_t length,
                              bool& after_cr);
 
-// The index of the first 16-bit unit 0000 of a UTF-16 text, from an even
-// index on, or `length` when there is none.
-std::size_t find_zero_unit(const char* text, std::size_t length);
-
 // Whether the start of a file, which holds zero bytes but no byte-order
 // mark, is UTF-16: nearly all its zero bytes at odd places (little endian,
 // ASCII's high byte behind it) or at even ones (big endian), and at least
