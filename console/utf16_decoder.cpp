@@ -30,12 +30,6 @@ bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 // Whether a code unit of each lane is not ASCII (or, with kStopAtZero, is
 // 0000: u | (u - 1) keeps u's bits from 0x80 on and turns 0 into FFFF).
 template <bool kStopAtZero>
-__attribute__((target("avx2"))) __m256i not_ascii_avx2(__m256i units) {
-  if (!kStopAtZero) return units;
-  return _mm256_or_si256(units, _mm256_sub_epi16(units, _mm256_set1_epi16(1)));
-}
-
-template <bool kStopAtZero>
 __m128i not_ascii_sse2(__m128i units) {
   if (!kStopAtZero) return units;
   return _mm_or_si128(units, _mm_sub_epi16(units, _mm_set1_epi16(1)));
@@ -43,13 +37,16 @@ __m128i not_ascii_sse2(__m128i units) {
 
 // The code units from `input` on, as far as they are ASCII (with
 // kStopAtZero, not 0000), 16 at a time, while `units` and `room` last: each
-// becomes one byte at `out`. Returns the number taken.
+// becomes one byte at `out`. Returns the number taken. A zero unit is a
+// zero byte of the output: the least byte put out is kept (one instruction
+// for 32 units), and only when it is 0 is the output searched.
 template <bool kStopAtZero>
 __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, std::size_t units,
                                                              char* out, std::size_t room,
                                                              bool big_endian) {
   std::size_t done = 0;
   const __m256i high_bits = _mm256_set1_epi16(static_cast<short>(0xFF80));
+  __m256i least = _mm256_set1_epi8(-1);
   // Thirty-two at a time while they are all ASCII, one pack for both halves;
   // the 16 at a time below find where a run ends.
   for (; done + 32 <= units && done + 32 <= room; done += 32) {
@@ -59,28 +56,26 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
       first = _mm256_or_si256(_mm256_slli_epi16(first, 8), _mm256_srli_epi16(first, 8));
       second = _mm256_or_si256(_mm256_slli_epi16(second, 8), _mm256_srli_epi16(second, 8));
     }
-    if (!_mm256_testz_si256(_mm256_or_si256(not_ascii_avx2<kStopAtZero>(first),
-                                            not_ascii_avx2<kStopAtZero>(second)),
-                            high_bits)) {
-      break;
-    }
+    if (!_mm256_testz_si256(_mm256_or_si256(first, second), high_bits)) break;
     // Packing works within each half: the quarters come out as the first's
     // units 0 to 7, the second's 0 to 7, the first's 8 to 15, the second's
     // 8 to 15, and are put in order.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), packed);
+    if (kStopAtZero) least = _mm256_min_epu8(least, packed);
   }
   while (done + 16 <= units && done + 16 <= room) {
     __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done));
     if (big_endian)
       chunk = _mm256_or_si256(_mm256_slli_epi16(chunk, 8), _mm256_srli_epi16(chunk, 8));
-    const __m256i outside = _mm256_and_si256(not_ascii_avx2<kStopAtZero>(chunk), high_bits);
+    const __m256i outside = _mm256_and_si256(chunk, high_bits);
     // Packing works within each half: the bytes of units 0 to 7 and 8 to
     // 15 land in the first and third quarters.
     const __m128i packed =
         _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(chunk, chunk), 0x08));
     if (_mm256_testz_si256(outside, outside)) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), packed);
+      if (kStopAtZero) least = _mm256_min_epu8(least, _mm256_broadcastsi128_si256(packed));
       done += 16;
       continue;
     }
@@ -90,12 +85,23 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
     // the input not yet decoded.
     const auto ascii = static_cast<unsigned>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi16(outside, _mm256_setzero_si256())));
-    const auto prefix = static_cast<std::size_t>(std::countr_one(ascii)) / 2;
+    std::size_t prefix = static_cast<std::size_t>(std::countr_one(ascii)) / 2;
     alignas(16) char bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), packed);
+    if (kStopAtZero) {
+      if (const void* zero = std::memchr(bytes, 0, prefix)) {
+        prefix = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes);
+      }
+    }
     std::memcpy(out + done, bytes, prefix);
     done += prefix;
     break;
+  }
+  // In front of the first zero unit; the caller meets it there.
+  if (kStopAtZero && _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
+    if (const void* zero = std::memchr(out, 0, done)) {
+      done = static_cast<std::size_t>(static_cast<const char*>(zero) - out);
+    }
   }
   return done;
 }
