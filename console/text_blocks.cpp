@@ -376,9 +376,6 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
       }
       from = at + 1;
     }
-    if (const std::size_t zero = find_zero_unit(start, length); zero < length) {
-      fail_not_text(name_, block_offset + static_cast<std::int64_t>(zero));
-    }
     if (length == 0 && !exhausted_ && !file_ended_) continue;
     if (length == 0) exhausted_ = true;
     RawBlock block;
@@ -387,6 +384,8 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
     block.length_ = length;
     block.utf16_ = true;
     block.decoder_ = decoder_;
+    block.name_ = &name_;
+    block.offset_ = block_offset;
     return block;
   }
 }
@@ -394,7 +393,8 @@ TextBlocks::RawBlock TextBlocks::read_utf16(char* buffer) {
 std::string_view TextBlocks::RawBlock::text() {
   if (!utf16_ || length_ == 0) return std::string_view(buffer_, length_);
   const Utf16Decoder::Step step =
-      decoder_.decode(buffer_ + start_, length_, buffer_, kBlockMemory, true);
+      decoder_.decode_until_zero(buffer_ + start_, length_, buffer_, kBlockMemory, true);
+  if (step.zero) fail_not_text(*name_, offset_ + static_cast<std::int64_t>(step.taken));
   utf16_ = false;
   length_ = step.written;
   return std::string_view(buffer_, length_);

@@ -79,7 +79,7 @@ class TextBlocks {
     RawBlock() = default;
     // The block's text, at the start of the buffer it was read into: empty
     // only at the end of text. Once for each block: UTF-16 is turned into
-    // UTF-8 in place.
+    // UTF-8 in place, and a zero code unit in it stops the run.
     std::string_view text();
 
    private:
@@ -89,6 +89,10 @@ class TextBlocks {
     std::size_t length_ = 0;
     bool utf16_ = false;
     Utf16Decoder decoder_{false};
+    // For a zero code unit, which the decoding finds: the file's name and
+    // where the block lies in it.
+    const std::string* name_ = nullptr;
+    std::int64_t offset_ = 0;
   };
 
   // Reads the next block into `buffer`, which holds kBlockMemory bytes, and

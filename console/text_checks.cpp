@@ -284,6 +284,83 @@ __attribute__((target("avx2"))) bool valid_32_bytes_at_a_time(const char* text, 
   }
   return _mm256_testz_si256(errors, errors) != 0;
 }
+
+// The same check 64 bytes at a time with AVX-512 (BW), where the processor
+// has it: half the instructions for a text dense with characters beyond
+// ASCII, which no stretch of ASCII lets pass over.
+__attribute__((target("avx512f,avx512bw"))) __m512i load_64(const char* text, std::size_t from) {
+  return _mm512_loadu_si512(text + from);
+}
+
+// A table of 16 in each quarter of 64.
+struct Table64 {
+  alignas(64) char bytes[64];
+};
+constexpr Table64 quartered(const char (&table)[16]) {
+  Table64 wide{};
+  for (std::size_t at = 0; at < 64; ++at) wide.bytes[at] = table[at % 16];
+  return wide;
+}
+constexpr Table64 kFirstHigh64 = quartered(kFirstHigh);
+constexpr Table64 kFirstLow64 = quartered(kFirstLow);
+constexpr Table64 kSecondHigh64 = quartered(kSecondHigh);
+
+__attribute__((target("avx512f,avx512bw"))) __m512i table_of_64(const Table64& table) {
+  return _mm512_load_si512(table.bytes);
+}
+
+__attribute__((target("avx512f,avx512bw"))) __m512i high_nibbles_64(__m512i bytes) {
+  return _mm512_and_si512(_mm512_srli_epi16(bytes, 4), _mm512_set1_epi8(0x0F));
+}
+
+// Above these, a byte in the last three places of 64 begins a character
+// that needs more bytes than the 64 hold.
+alignas(64) constexpr unsigned char kUnfinishedAbove64[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+
+__attribute__((target("avx512f,avx512bw"))) bool valid_64_bytes_at_a_time(const char* text,
+                                                                          std::size_t at,
+                                                                          std::size_t end) {
+  const __m512i first_high = table_of_64(kFirstHigh64);
+  const __m512i first_low = table_of_64(kFirstLow64);
+  const __m512i second_high = table_of_64(kSecondHigh64);
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i unfinished_above = _mm512_load_si512(kUnfinishedAbove64);
+  const __m512i top_bits = _mm512_set1_epi8(static_cast<char>(0x80));
+  __m512i errors = _mm512_setzero_si512();
+  __m512i unfinished = _mm512_setzero_si512();
+  while (at + 64 <= end) {
+    const std::size_t stretch = std::min<std::size_t>(kAsciiStretch, (end - at) / 64 * 64);
+    __m512i bytes = _mm512_setzero_si512();
+    for (std::size_t place = at; place < at + stretch; place += 64) {
+      bytes = _mm512_or_si512(bytes, load_64(text, place));
+    }
+    if (_mm512_movepi8_mask(bytes) == 0) {
+      errors = _mm512_or_si512(errors, unfinished);
+      unfinished = _mm512_setzero_si512();
+      at += stretch;
+      continue;
+    }
+    for (const std::size_t stop = at + stretch; at < stop; at += 64) {
+      const __m512i input = load_64(text, at);
+      const __m512i before = load_64(text, at - 1);
+      // Ternary logic: 0x80 is a & b & c, 0xA8 (a | b) & c, 0xF6 a | (b ^ c).
+      const __m512i pairs = _mm512_ternarylogic_epi64(
+          _mm512_shuffle_epi8(first_high, high_nibbles_64(before)),
+          _mm512_shuffle_epi8(first_low, _mm512_and_si512(before, nibble)),
+          _mm512_shuffle_epi8(second_high, high_nibbles_64(input)), 0x80);
+      const __m512i due = _mm512_ternarylogic_epi64(
+          _mm512_subs_epu8(load_64(text, at - 2), _mm512_set1_epi8(0x60)),
+          _mm512_subs_epu8(load_64(text, at - 3), _mm512_set1_epi8(0x70)), top_bits, 0xA8);
+      errors = _mm512_ternarylogic_epi64(errors, due, pairs, 0xF6);
+      unfinished = _mm512_subs_epu8(input, unfinished_above);
+    }
+  }
+  return _mm512_test_epi8_mask(errors, errors) == 0;
+}
 #endif
 
 bool in(unsigned char byte, unsigned low, unsigned high) { return byte >= low && byte <= high; }
@@ -309,6 +386,14 @@ int character_length(unsigned char lead, unsigned& low, unsigned& high) {
 }
 
 }  // namespace
+
+bool wide_utf8_checks_available() {
+#if QUILLON_X86_CHECKS
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+  return false;
+#endif
+}
 
 std::size_t find_zero_or_ctrl_z(InstructionSet instructions, const char* text, std::size_t length,
                                 bool& high) {
@@ -339,14 +424,6 @@ std::int64_t count_line_ends(InstructionSet instructions, const char* text, std:
   (void)instructions;
 #endif
   return count_portably(text, length, after_cr);
-}
-
-std::size_t find_zero_unit(const char* text, std::size_t length) {
-  const std::size_t units = length - length % 2;
-  for (std::size_t at = 0; at < units; at += 2) {
-    if (text[at] == 0 && text[at + 1] == 0) return at;
-  }
-  return length;
 }
 
 bool looks_like_utf16(const char* text, std::size_t length, bool& big_endian) {
@@ -415,7 +492,8 @@ void Utf8Watch::take(const char* text, std::size_t length, std::int64_t offset, 
     }
     const std::size_t end = at + (length - at) / 64 * 64;
     if (end > at) {
-      if (!valid_32_bytes_at_a_time(text, at, end)) {
+      if (!(wide_ ? valid_64_bytes_at_a_time(text, at, end)
+                  : valid_32_bytes_at_a_time(text, at, end))) {
         // Somewhere a bad byte: found, and its place, one byte at a time.
         *this = before;
         at = from;

@@ -26,10 +26,6 @@ std::size_t find_zero_or_ctrl_z(InstructionSet instructions, const char* text, s
 std::int64_t count_line_ends(InstructionSet instructions, const char* text, std::size_t length,
                              bool& after_cr);
 
-// The index of the first 16-bit unit 0000 of a UTF-16 text, from an even
-// index on, or `length` when there is none.
-std::size_t find_zero_unit(const char* text, std::size_t length);
-
 // Whether the start of a file, which holds zero bytes but no byte-order
 // mark, is UTF-16: nearly all its zero bytes at odd places (little endian,
 // ASCII's high byte behind it) or at even ones (big endian), and at least
@@ -39,10 +35,17 @@ bool looks_like_utf16(const char* text, std::size_t length, bool& big_endian);
 // Follows a text block by block until it meets the first byte that is not
 // part of a well-formed UTF-8 character, and keeps where it lies. Lines
 // are not counted here: the line is needed only once such a byte is found.
+// Whether the processor has AVX-512 (F and BW), which the UTF-8 check
+// below uses beside AVX2 where it can.
+bool wide_utf8_checks_available();
+
 class Utf8Watch {
  public:
   explicit Utf8Watch(InstructionSet instructions = fastest_instruction_set())
-      : instructions_(instructions) {}
+      : Utf8Watch(instructions, wide_utf8_checks_available()) {}
+  // With AVX2 and `wide`, the check goes 64 bytes at a time with AVX-512.
+  Utf8Watch(InstructionSet instructions, bool wide)
+      : instructions_(instructions), wide_(wide && instructions == InstructionSet::kAvx2) {}
   // The next `length` bytes of the text, the first of them at `offset` in
   // the file; `high` tells whether any of them is from 0x80 on (without,
   // only a character that the bytes before began is looked at).
@@ -58,6 +61,7 @@ class Utf8Watch {
   bool take_byte(unsigned char byte, std::int64_t offset);
 
   InstructionSet instructions_;
+  bool wide_ = false;
   std::int64_t bad_offset_ = -1;
   // The bytes still to come of the character begun, the range of the next
   // one, and where the character began.

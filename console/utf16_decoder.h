@@ -19,6 +19,7 @@ class Utf16Decoder {
   struct Step {
     std::size_t taken;    // bytes of the input used
     std::size_t written;  // bytes of UTF-8 put out
+    bool zero = false;    // stopped in front of a code unit 0000
   };
   // Decodes `input` as far as the room in `out` takes whole characters.
   // Bytes that may be the start of a character still to come (a lone byte,
@@ -28,9 +29,18 @@ class Utf16Decoder {
   // bytes are read before its UTF-8 is written, and two bytes give at most
   // three.
   Step decode(const char* input, std::size_t size, char* out, std::size_t room, bool at_end) const;
+  // The same, but stops in front of the first code unit 0000 (`taken` its
+  // index), which no text file holds: found in the pass that decodes, at
+  // no cost to the runs of ASCII.
+  Step decode_until_zero(const char* input, std::size_t size, char* out, std::size_t room,
+                         bool at_end) const;
   bool big_endian() const { return big_endian_; }
 
  private:
+  template <bool kStopAtZero>
+  Step decode_with(const char* input, std::size_t size, char* out, std::size_t room,
+                   bool at_end) const;
+
   bool big_endian_;
   InstructionSet instructions_;
 };

@@ -116,11 +116,18 @@ bool any_high(std::string_view piece) {
 
 TEST(Utf8Watch, FindsTheFirstBadCharacterInEverySetInAnyPieces) {
   std::mt19937 random(2027);
-  for (InstructionSet set : available_sets()) {
+  // With AVX2 also 64 bytes at a time with AVX-512, where the processor
+  // has it.
+  std::vector<std::pair<InstructionSet, bool>> ways;
+  for (InstructionSet set : available_sets()) ways.emplace_back(set, false);
+  if (instruction_set_available(InstructionSet::kAvx2) && wide_utf8_checks_available()) {
+    ways.emplace_back(InstructionSet::kAvx2, true);
+  }
+  for (const auto& [set, wide] : ways) {
     for (int round = 0; round < 3000; ++round) {
       const std::size_t parts = std::uniform_int_distribution<std::size_t>(0, 400)(random);
       const std::string text = random_text(random, parts, round % 3 == 0 ? 100000 : 300);
-      Utf8Watch watch(set);
+      Utf8Watch watch(set, wide);
       for (std::size_t at = 0; at < text.size();) {
         // Pieces as blocks come: a few bytes, or many, so that the chunks of
         // 64 run and characters are cut at their edges.
@@ -132,7 +139,7 @@ TEST(Utf8Watch, FindsTheFirstBadCharacterInEverySetInAnyPieces) {
       }
       watch.end_of_text();
       ASSERT_EQ(watch.first_bad_offset(), first_bad(text))
-          << "set " << static_cast<int>(set) << ", round " << round;
+          << "set " << static_cast<int>(set) << (wide ? " wide" : "") << ", round " << round;
     }
   }
 }

@@ -251,6 +251,71 @@ TEST(Utf16Decoding, EveryWayGivesTheSameText) {
   }
 }
 
+TEST(Utf16Decoding, StopsInFrontOfTheFirstZeroUnit) {
+  // A zero unit at every place of the runs that are taken many at a time,
+  // behind ASCII and behind other letters; units whose one byte is zero
+  // and the edges of ASCII are no zero unit.
+  const char16_t near_zero[] = {0x0001, 0x007F, 0x0080, 0x0100, 0x8000, 0x00E9};
+  for (bool big_endian : {false, true}) {
+    for (InstructionSet instructions : kInstructionSets) {
+      if (!instruction_set_available(instructions)) continue;
+      const Utf16Decoder decoder(big_endian, instructions);
+      for (std::size_t place = 0; place < 80; ++place) {
+        for (char16_t letter : {u'a', u'\u00e9', u'\u20ac'}) {
+          std::u16string units(place, u'x');
+          if (place > 0) units[place / 2] = letter;
+          if (place > 3) units[place - 3] = near_zero[place % std::size(near_zero)];
+          const std::string before = utf16_units(units, big_endian).substr(2);
+          units += u'\0';
+          units += std::u16string(40, u'y');
+          const std::string bytes = utf16_units(units, big_endian).substr(2);
+          std::string out(3 * bytes.size(), '\0');
+          const Utf16Decoder::Step step =
+              decoder.decode_until_zero(bytes.data(), bytes.size(), out.data(), out.size(), true);
+          EXPECT_TRUE(step.zero) << place;
+          EXPECT_EQ(step.taken, 2 * place) << place;
+          EXPECT_EQ(out.substr(0, step.written), utf8_of_utf16_bytes(before, big_endian))
+              << place << ", instructions " << static_cast<int>(instructions);
+          // Without a zero unit it decodes as decode does.
+          const Utf16Decoder::Step whole =
+              decoder.decode_until_zero(before.data(), before.size(), out.data(), out.size(), true);
+          EXPECT_FALSE(whole.zero);
+          EXPECT_EQ(whole.taken, before.size());
+          EXPECT_EQ(out.substr(0, whole.written), utf8_of_utf16_bytes(before, big_endian));
+        }
+      }
+    }
+  }
+}
+
+TEST(TextEncodings, AZeroUnitFarInAUtf16FileIsToldAtItsOffset) {
+  // In a later block than the first, in whole blocks and in reads cut
+  // anywhere; behind a Ctrl-Z it is not read.
+  std::u32string text;
+  while (text.size() < 100000) text += U"\"M\u00fcller, A.\",\"1990\",\"Stra\u00dfe\"\r\n";
+  for (bool big_endian : {false, true}) {
+    for (std::size_t unit : {std::size_t{40000}, std::size_t{65536}, std::size_t{99999}}) {
+      std::string file = utf16(text, big_endian);
+      const std::size_t offset = 2 + 2 * unit;
+      file[offset] = file[offset + 1] = '\0';
+      for (std::size_t transfer : {0u, 4099u}) {
+        try {
+          read_text(file, transfer);
+          ADD_FAILURE() << "no stop at " << offset;
+        } catch (const RunError& error) {
+          EXPECT_EQ(error.code, kNotTextStatus);
+          EXPECT_NE(error.reason.find("offset " + std::to_string(offset) + ")"), std::string::npos)
+              << error.reason;
+        }
+      }
+      std::string ended = file;
+      ended[offset - 2] = big_endian ? '\0' : '\x1a';
+      ended[offset - 1] = big_endian ? '\x1a' : '\0';
+      EXPECT_NO_THROW(read_text(ended, 0));
+    }
+  }
+}
+
 TEST(TextEncodings, ALargeUtf16DatabaseMeasuresAsItsUtf8Form) {
   // Many blocks: characters of every length at every place of the blocks'
   // edges, and a Ctrl-Z far on.
