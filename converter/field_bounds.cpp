@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/utf8_text.h"
+#include "converter/character_search.h"
 #include "converter/labelled_fields.h"
 #include "converter/word_lexicon.h"
 #include "converter/years.h"
@@ -117,39 +118,44 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   return bounds;
 }
 
-// Whether a sentence ends in [from, to): a ? or ! before a blank, or a full
-// stop before a blank behind a word that is not an initial, a word with
-// full stops inside (U.S.) or an abbreviation.
-bool has_sentence_end(std::string_view text, std::size_t from, std::size_t to) {
-  for (std::size_t at = from; at < to; ++at) {
-    const char c = text[at];
-    if ((c != '.' && c != '?' && c != '!') || at + 1 >= text.size() || !is_blank(text[at + 1])) {
-      continue;
-    }
-    if (c != '.') return true;
-    std::size_t word = at;
-    while (word > from && !is_blank(text[word - 1]) && text[word - 1] != ',') --word;
-    const std::string_view before = text.substr(word, at - word);
-    // An initial is one character: of UTF-8, or one byte of an old code page.
-    if (before.empty() || before.size() == 1 || utf8_character_length(before) == before.size() ||
-        before.find('.') != std::string_view::npos || (word_classes(before) & kAbbreviation)) {
-      continue;
-    }
-    return true;
+// Whether the full stop at `at` ends a sentence: it stands before a blank,
+// behind a word that is not an initial (one character: of UTF-8, or one
+// byte of an old code page), a word with full stops inside (U.S.) or an
+// abbreviation.
+bool ends_sentence(std::string_view text, std::size_t from, std::size_t at) {
+  std::size_t word = at;
+  while (word > from && !is_blank(text[word - 1]) && text[word - 1] != ',') --word;
+  const std::string_view before = text.substr(word, at - word);
+  return !(before.empty() || before.size() == 1 || utf8_character_length(before) == before.size() ||
+           before.find('.') != std::string_view::npos || (word_classes(before) & kAbbreviation));
+}
+
+// Whether an opening quotation mark (" “ ‘ « „) begins a word at `at`.
+bool opens_quote(std::string_view text, std::size_t at) {
+  if (text[at] == '"') return true;
+  for (std::string_view mark : {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"}) {
+    if (text.substr(at, mark.size()) == mark) return true;
   }
   return false;
 }
 
-// Whether an opening quotation mark (" “ ‘ « „) begins a word in (from, to):
-// a mark at the very start, with no author list in front of it, opens no
-// title ("Anon", B. 1990, ...).
-bool has_opening_quote(std::string_view text, std::size_t from, std::size_t to) {
-  for (std::size_t at = from + 1; at < to; ++at) {
-    if (!is_blank(text[at - 1])) continue;
-    if (text[at] == '"') return true;
-    for (std::string_view mark : {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"}) {
-      if (text.substr(at, mark.size()) == mark) return true;
+// Whether [from, to) is no author list: a sentence ends in it (a ? or !
+// before a blank, or a full stop that ends a sentence), or a quotation mark
+// opens a word in it behind its first character (a mark at the very start,
+// with no author list in front of it, opens no title: "Anon", B. 1990).
+// Only the characters that may matter are looked at, many at a time.
+bool holds_more_than_names(std::string_view text, std::size_t from, std::size_t to,
+                           InstructionSet instructions) {
+  const std::string_view head = text.substr(0, to);
+  for (std::size_t at = first_of<'.', '?', '!', '"', '\xE2', '\xC2'>(head, from, instructions);
+       at < to; at = first_of<'.', '?', '!', '"', '\xE2', '\xC2'>(head, at + 1, instructions)) {
+    const char c = text[at];
+    if (c == '"' || c == '\xE2' || c == '\xC2') {
+      if (at > from && is_blank(text[at - 1]) && opens_quote(text, at)) return true;
+      continue;
     }
+    if (at + 1 >= text.size() || !is_blank(text[at + 1])) continue;
+    if (c != '.' || ends_sentence(text, from, at)) return true;
   }
   return false;
 }
@@ -188,7 +194,7 @@ std::size_t year_comma_year(std::string_view text, std::size_t from, Instruction
   const std::size_t end = year_end(text, year);
   if (end >= text.size() || text[end] != ',') return kNone;
   if (year > from && (text[year - 1] == '(' || text[year - 1] == '[')) return kNone;
-  if (has_sentence_end(text, from, year) || has_opening_quote(text, from, year)) return kNone;
+  if (holds_more_than_names(text, from, year, instructions)) return kNone;
   return year;
 }
 
