@@ -199,12 +199,14 @@ std::size_t year_comma_year(std::string_view text, std::size_t from, Instruction
 }
 
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions,
-                              const LabellerModel& model, ReferenceLabels& labels) {
+                              ReferenceLabels& labels) {
   const std::size_t label =
       !text.empty() && (is_digit(text[0]) || text[0] == '[') ? list_label_length(text) : 0;
   const std::size_t year = year_comma_year(text, label, instructions);
   if (year != kNone) return classic(text, label, year);
-  label_reference(text, model, instructions, labels);
+  // The model is looked up only for a reference that needs it: most are
+  // year-comma.
+  label_reference(text, built_in_labeller_model(), instructions, labels);
   bool found = false;
   const FieldBounds bounds = fields_from_labels(text, labels, found);
   if (found) return bounds;
@@ -221,7 +223,7 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
 
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions) {
   ReferenceLabels labels;
-  return find_field_bounds(text, instructions, built_in_labeller_model(), labels);
+  return find_field_bounds(text, instructions, labels);
 }
 
 }  // namespace quillon

@@ -43,12 +43,12 @@ struct FieldBounds {
 };
 
 // `instructions`: the vector instructions the searches may use; `labels`
-// receives the tokens and their labels when the labeller splits the text
-// (`labels.tokens.count` is left alone otherwise).
+// receives the tokens and their labels when the built-in labeller splits
+// the text (`labels.tokens.count` is left alone otherwise).
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions,
-                              const LabellerModel& model, ReferenceLabels& labels);
+                              ReferenceLabels& labels);
 
-// The same with the built-in model, for a caller that keeps no labels.
+// The same for a caller that keeps no labels.
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions);
 
 // The year of a year-comma reference, or npos: the first year from `from`

@@ -50,6 +50,13 @@ std::size_t closing_marks_length(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// Whether `token` is a year's letter: one small letter right behind the
+// year (1990a).
+bool is_year_letter(std::string_view text, const Token& token) {
+  return token.kind == TokenKind::kWord && !token.blank_before && token.size() == 1 &&
+         text[token.first] >= 'a' && text[token.first] <= 'z';
+}
+
 // A dash or slash between the years of a range (1988-2009, 1990/91).
 bool is_range_mark(std::string_view mark) {
   return mark == "-" || mark == "/" || mark == "\xE2\x80\x93" || mark == "\xE2\x80\x94" ||
@@ -142,11 +149,7 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     date_last = run_end(labels, date, 1);
     const std::size_t bound = title != kNone && title > date ? title : n;
     // A letter, or a range's second year, that the labels left out.
-    if (date_last + 1 < bound && tokens[date_last + 1].kind == TokenKind::kWord &&
-        !tokens[date_last + 1].blank_before && tokens[date_last + 1].size() == 1 &&
-        text[tokens[date_last + 1].first] >= 'a' && text[tokens[date_last + 1].first] <= 'z') {
-      ++date_last;
-    }
+    if (date_last + 1 < bound && is_year_letter(text, tokens[date_last + 1])) ++date_last;
     if (date_last + 2 < bound && tokens[date_last + 1].kind == TokenKind::kMark &&
         tokens[date_last + 2].kind == TokenKind::kNumber && tokens[date_last + 2].size() == 4 &&
         is_range_mark(text.substr(tokens[date_last + 1].first, tokens[date_last + 1].size()))) {
@@ -156,13 +159,8 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     if (title != kNone && title < date) {
       for (std::size_t i = date; i <= date_last; ++i) {
         if (tokens[i].kind == TokenKind::kNumber && tokens[i].size() == 4) {
-          std::size_t end = tokens[i].last;
-          if (i + 1 <= date_last && tokens[i + 1].kind == TokenKind::kWord &&
-              !tokens[i + 1].blank_before && tokens[i + 1].size() == 1 && text[end] >= 'a' &&
-              text[end] <= 'z') {
-            end = tokens[i + 1].last;
-          }
-          bounds.year = {tokens[i].first, end};
+          const bool letter = i + 1 <= date_last && is_year_letter(text, tokens[i + 1]);
+          bounds.year = {tokens[i].first, tokens[letter ? i + 1 : i].last};
           break;
         }
       }

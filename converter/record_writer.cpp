@@ -52,8 +52,7 @@ class RecordText {
 
   // Writes the record; returns whether a YEAR was found.
   bool write() {
-    const FieldBounds bounds =
-        find_field_bounds(reference_, instructions_, built_in_labeller_model(), labels_);
+    const FieldBounds bounds = find_field_bounds(reference_, instructions_, labels_);
     put(kRecordQuote);
     write_span(bounds.author);
     separate(kFieldSeparator);

@@ -216,11 +216,11 @@ TEST(Labeller, TheBuiltInModelIsValidAndKeepsTheLabelsOfALabelledReference) {
   ReferenceLabels labels;
   labels.tokens.count = 7;
   // A year-comma reference leaves the labels alone.
-  find_field_bounds("Velliner, A. 1990, Notes: J 4. ", InstructionSet::kPortable, model, labels);
+  find_field_bounds("Velliner, A. 1990, Notes: J 4. ", InstructionSet::kPortable, labels);
   EXPECT_EQ(labels.tokens.count, 7u);
   // Any other is labelled, every token.
   const std::string_view text = "Velliner, A. (1990). Notes on gravels. J Streams, 4, 1-10. ";
-  find_field_bounds(text, InstructionSet::kPortable, model, labels);
+  find_field_bounds(text, InstructionSet::kPortable, labels);
   EXPECT_EQ(labels.tokens.count, 21u);
   for (std::size_t i = 0; i < labels.tokens.count; ++i) {
     EXPECT_LT(static_cast<std::size_t>(labels.labels[i]), kLabelCount);

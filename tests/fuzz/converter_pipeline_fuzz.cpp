@@ -123,27 +123,6 @@ std::vector<std::string_view> split_lines(std::string_view text, bool last_has_l
   }
 }
 
-// The fields of a record, each "" of a field taken as one quote of the
-// text. Any other quote must be one of a separator: a quote written once
-// inside a field fails the check.
-std::vector<std::string> split_fields(std::string_view record) {
-  std::string_view body = record.substr(1, record.size() - 2);
-  std::vector<std::string> fields(1);
-  for (std::size_t i = 0; i < body.size(); ++i) {
-    if (body[i] != '"') {
-      fields.back() += body[i];
-    } else if (i + 1 < body.size() && body[i + 1] == '"') {
-      fields.back() += '"';
-      ++i;
-    } else {
-      FUZZ_CHECK(body.substr(i, 3) == "\",\"");
-      fields.emplace_back();
-      i += 2;
-    }
-  }
-  return fields;
-}
-
 void check_record_against_evaluator(std::string_view record,
                                     const std::vector<std::string>& fields) {
   FieldLengths lengths{};
@@ -309,7 +288,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The plain rules' record for a year-comma reference; five fields that
     // keep every letter and digit for a labelled one.
     FUZZ_CHECK(record_mismatch(loaded[i], field_limit, std::string(record) + "\r\n").empty());
-    std::vector<std::string> fields = split_fields(record);
+    // Each "" of a field is one quote of the text; a quote written once
+    // inside a field makes no record.
+    std::vector<std::string> fields = record_fields(std::string(record) + "\r\n");
     FUZZ_CHECK(fields.size() == 5);
     bool longer = false;
     for (const std::string& field : fields) {
