@@ -1117,9 +1117,8 @@ bool report(const Options& options, const std::vector<Row>& rows,
       std::find_if(rows.begin(), rows.end(), [](const Row& row) { return row.input == "styles"; });
   all_met = report_styles(table, options, *styles_row, styles) && all_met;
   if (!all_met) {
-    table
-        << "\nWhere a goal is not met, the profile in `bench/README.md` shows where the time goes "
-           "and what would close the gap.\n";
+    table << "\nWhere a goal is not met, `bench/README.md` says where the time goes and what would "
+             "close the gap.\n";
   }
   std::string text = table.str();
   std::printf("\n%s", text.c_str());
