@@ -1,4 +1,4 @@
-#include "converter/batch_conversion.h"
+#include "converter/converter_command_line.h"
 
 #include <stdlib.h>
 #include <unistd.h>

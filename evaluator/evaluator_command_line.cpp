@@ -1,4 +1,4 @@
-#include "evaluator/batch_evaluation.h"
+#include "evaluator/evaluator_command_line.h"
 
 #include <unistd.h>
 

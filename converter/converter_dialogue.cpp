@@ -1,4 +1,4 @@
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -238,7 +238,7 @@ int convert(Console& console, FileSystem& files, int field_limit) {
 
 }  // namespace
 
-int run_converter(Console& console, FileSystem& files, int field_limit) {
+int run_converter_dialogue(Console& console, FileSystem& files, int field_limit) {
   return run_program(console, [&] { return convert(console, files, field_limit); });
 }
 

@@ -1,4 +1,4 @@
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 
 #include <cstdint>
 #include <memory>
@@ -141,7 +141,7 @@ int evaluate(Console& console, FileSystem& files) {
 
 }  // namespace
 
-int run_evaluator(Console& console, FileSystem& files) {
+int run_evaluator_dialogue(Console& console, FileSystem& files) {
   return run_program(console, [&] { return evaluate(console, files); });
 }
 
