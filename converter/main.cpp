@@ -4,8 +4,8 @@
 #include <span>
 
 #include "console/terminal_program.h"
-#include "converter/batch_conversion.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_command_line.h"
+#include "converter/converter_dialogue.h"
 
 #ifndef QUILLON_FIELD_LIMIT
 #error "QUILLON_FIELD_LIMIT must be set to the edition's field limit"
@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
   }
   return quillon::run_on_terminal(
       QUILLON_NAME(QUILLON_FIELD_LIMIT), [](quillon::Console& console, quillon::FileSystem& files) {
-        return quillon::run_converter(console, files, QUILLON_FIELD_LIMIT);
+        return quillon::run_converter_dialogue(console, files, QUILLON_FIELD_LIMIT);
       });
 }

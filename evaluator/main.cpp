@@ -4,13 +4,13 @@
 #include <span>
 
 #include "console/terminal_program.h"
-#include "evaluator/batch_evaluation.h"
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_command_line.h"
+#include "evaluator/evaluator_dialogue.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {
     return quillon::run_evaluator_command_line(
         "yardlo", std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
   }
-  return quillon::run_on_terminal("yardlo", quillon::run_evaluator);
+  return quillon::run_on_terminal("yardlo", quillon::run_evaluator_dialogue);
 }

@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "tests/support/scratch_directory.h"
 
 namespace quillon {
@@ -79,7 +79,7 @@ TEST(DatabaseImport, SampleBibliographyLoadsIntoSqlite) {
     ScriptedKeyboard keys("refs.txt\rrefs.csv\r1ab");
     Console console(screen, keys);
     PosixFileSystem files;
-    ASSERT_EQ(run_converter(console, files, limit), 0) << screen.text();
+    ASSERT_EQ(run_converter_dialogue(console, files, limit), 0) << screen.text();
     ASSERT_TRUE(fs::exists("REFS.CSV"));
     EXPECT_FALSE(fs::exists("temp1.dat"));
 
@@ -154,7 +154,7 @@ TEST(DatabaseImport, QuotesSurviveTheImport) {
     ScriptedKeyboard keys("refs.txt\rquotes.csv\r1ab");
     Console console(screen, keys);
     PosixFileSystem files;
-    ASSERT_EQ(run_converter(console, files, limit), 0) << screen.text();
+    ASSERT_EQ(run_converter_dialogue(console, files, limit), 0) << screen.text();
     std::string output = run_sqlite(
         "create table refs(author, year, title1, title2, citation);\n"
         ".mode csv\n"

@@ -27,7 +27,7 @@
 #include "console/replaced_output.h"
 #include "console/run_error.h"
 #include "console/signals_held.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/scratch_directory.h"
 
@@ -274,7 +274,7 @@ TEST(EarlySyncs, AConverterRunReachesThemAndStopsOnTheirFailures) {
     MemoryScreen screen;
     ScriptedKeyboard keys("refs.txt\rout.dat\r1ab");
     Console console(screen, keys);
-    EXPECT_EQ(run_converter(console, files, 255), c.status);
+    EXPECT_EQ(run_converter_dialogue(console, files, 255), c.status);
     std::size_t early_syncs = 0, started = 0;
     for (const FileEvent& event : files.events()) {
       early_syncs += event.operation == FileOperation::kSyncData;

@@ -7,8 +7,8 @@
 
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "converter/converter_driver.h"
-#include "evaluator/evaluator_driver.h"
+#include "converter/converter_dialogue.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "evaluator/record_fields.h"
 
 namespace quillon {
@@ -108,7 +108,7 @@ TEST_P(EndToEnd, EvaluatorAgreesWithADirectCount) {
 
   Session convert;
   convert.keys.type("refs.txt\rout.dat\r1  ");
-  ASSERT_EQ(run_converter(convert.console, files, field_limit), 0);
+  ASSERT_EQ(run_converter_dialogue(convert.console, files, field_limit), 0);
   ASSERT_TRUE(files.exists("OUT.DAT"));
   const std::vector<std::string> records = lines_of(files.contents("OUT.DAT"));
   ASSERT_EQ(records.size(), 8u);
@@ -127,7 +127,7 @@ TEST_P(EndToEnd, EvaluatorAgreesWithADirectCount) {
 
   Session evaluate;
   evaluate.keys.type("OUT.DAT\rx");
-  ASSERT_EQ(run_evaluator(evaluate.console, files), 0);
+  ASSERT_EQ(run_evaluator_dialogue(evaluate.console, files), 0);
   const std::string report = files.contents("MAX.DAT");
   EXPECT_EQ(report, expected_report("OUT.DAT", maxima, holders));
 

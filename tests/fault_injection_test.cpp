@@ -24,8 +24,8 @@
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "converter/converter_driver.h"
-#include "evaluator/evaluator_driver.h"
+#include "converter/converter_dialogue.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"
@@ -115,7 +115,7 @@ Outcome run_with(FaultInjectingFileSystem& files, const std::string& keys, Run r
 }
 
 int run_converter_255(Console& console, FileSystem& files) {
-  return run_converter(console, files, 255);
+  return run_converter_dialogue(console, files, 255);
 }
 
 // What a run meets: the input, an earlier output of the same name, a report
@@ -272,7 +272,7 @@ TEST(FaultInjection, EveryOperationOfAnEvaluatorRun) {
   const Scene scene{"OUT.DAT", kDatabase, "MAX.DAT", "OUT.DAT\rx"};
   for (std::size_t limit : {std::size_t{0}, std::size_t{5}}) {
     SCOPED_TRACE("transfer limit " + std::to_string(limit));
-    sweep(scene, limit, run_evaluator);
+    sweep(scene, limit, run_evaluator_dialogue);
   }
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "tests/support/recording_keyboard.h"
 
 namespace quillon {
@@ -25,7 +25,7 @@ std::vector<std::string> final_screen(const std::string& file, int field_limit) 
   const std::string typed = "refs.txt\rout.dat\r1xx";
   keys.type(typed);
   Console console(screen, keys);
-  EXPECT_EQ(run_converter(console, files, field_limit), 0);
+  EXPECT_EQ(run_converter_dialogue(console, files, field_limit), 0);
   EXPECT_EQ(keys.keys_read(), typed.size());
   return keys.before_key(typed.size() - 1).rows;
 }

@@ -21,8 +21,8 @@
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "converter/converter_driver.h"
-#include "evaluator/evaluator_driver.h"
+#include "converter/converter_dialogue.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"
@@ -45,7 +45,7 @@ Conversion convert(const std::string& references, char layout, int field_limit =
   MemoryScreen screen;
   PauseWatchingKeyboard keys(screen, "refs.txt\rout.dat\r"s + layout + "xx");
   Console console(screen, keys);
-  Conversion result{run_converter(console, files, field_limit), -1, "", ""};
+  Conversion result{run_converter_dialogue(console, files, field_limit), -1, "", ""};
   if (!keys.shown().empty()) result.total = keys.shown().front();
   if (files.exists("OUT.DAT")) result.database = files.contents("OUT.DAT");
   EXPECT_EQ(files.contents("refs.txt"), references);
@@ -65,7 +65,7 @@ Evaluation evaluate(const std::string& database) {
   MemoryScreen screen;
   PauseWatchingKeyboard keys(screen, "db.dat\rx");
   Console console(screen, keys);
-  Evaluation result{run_evaluator(console, files), -1, ""};
+  Evaluation result{run_evaluator_dialogue(console, files), -1, ""};
   if (!keys.shown().empty()) result.shown = keys.shown().back();
   if (files.exists("MAX.DAT")) result.report = files.contents("MAX.DAT");
   EXPECT_EQ(files.contents("db.dat"), database);

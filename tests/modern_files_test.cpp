@@ -14,7 +14,7 @@
 #include "console/keyboard.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"
 
@@ -125,7 +125,7 @@ Conversion convert(const std::string& file, char layout, int field_limit) {
   ScriptedKeyboard keys(std::string("refs.txt\rout.dat\r") + layout + "xx");
   Console console(screen, keys);
   Conversion result;
-  result.status = run_converter(console, files, field_limit);
+  result.status = run_converter_dialogue(console, files, field_limit);
   EXPECT_EQ(keys.remaining(), 0u);
   if (files.exists("OUT.DAT")) result.database = files.contents("OUT.DAT");
   return result;

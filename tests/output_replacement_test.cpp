@@ -16,8 +16,8 @@
 #include "console/memory_screen.h"
 #include "console/posix_file_system.h"
 #include "console/replaced_output.h"
-#include "converter/converter_driver.h"
-#include "evaluator/evaluator_driver.h"
+#include "converter/converter_dialogue.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/support/scratch_directory.h"
 
 namespace quillon {
@@ -80,7 +80,7 @@ TEST(ReadyMeansOnDisk, DatabaseFileIsWholeSyncedAndInPlaceAtTheFinalScreen) {
     EXPECT_FALSE(any_temporary(files));
   });
   Console console(screen, keys);
-  ASSERT_EQ(run_converter(console, files, 255), 0);
+  ASSERT_EQ(run_converter_dialogue(console, files, 255), 0);
   EXPECT_TRUE(looked);
   EXPECT_EQ(files.file_names(), (std::vector<std::string>{"OUT.DAT", "refs.txt"}));
 }
@@ -103,7 +103,7 @@ TEST(ReadyMeansOnDisk, ReportIsWholeSyncedAndInPlaceAtTheFinalScreen) {
     EXPECT_FALSE(any_temporary(files));
   });
   Console console(screen, keys);
-  ASSERT_EQ(run_evaluator(console, files), 0);
+  ASSERT_EQ(run_evaluator_dialogue(console, files), 0);
   EXPECT_TRUE(looked);
 }
 
@@ -125,7 +125,7 @@ TEST(EarlyStops, KeysRunningOutLeaveTheEarlierFileOrTheWholeNewOne) {
     MemoryScreen screen;
     ScriptedKeyboard keys(c.typed);
     Console console(screen, keys);
-    EXPECT_EQ(run_converter(console, files, 255), 255);
+    EXPECT_EQ(run_converter_dialogue(console, files, 255), 255);
     EXPECT_EQ(files.contents("OUT.DAT"), c.output);
     EXPECT_FALSE(any_temporary(files));
     EXPECT_TRUE(files.exists("temp1.dat")) << "the work file stays after a stop";
@@ -155,7 +155,7 @@ TEST(WorkFileReadBack, ASwappedWorkFileIsRefusedBeforeAnyRecordIsWritten) {
       }
     });
     Console console(screen, keys);
-    EXPECT_EQ(run_converter(console, files, 255), 5);
+    EXPECT_EQ(run_converter_dialogue(console, files, 255), 5);
     EXPECT_NE(screen.text().find("Runtime error 005 at opening temp1.dat."), std::string::npos)
         << screen.text();
     EXPECT_EQ(screen.text().find("REWRITING"), std::string::npos) << "no record was begun";
@@ -177,7 +177,7 @@ TEST(OneConverterPerDirectory, ASecondRunIsRefusedBeforeAnyFileIsTouched) {
   MemoryScreen screen;
   ScriptedKeyboard keys("refs.txt\rout.dat\r1ab");
   Console console(screen, keys);
-  EXPECT_EQ(run_converter(console, files, 255), 1);
+  EXPECT_EQ(run_converter_dialogue(console, files, 255), 1);
   EXPECT_EQ(screen.trimmed_row(16), "==> THE WORK FILE \"temp1.dat\" IS IN USE BY ANOTHER RUN");
   EXPECT_EQ(screen.trimmed_row(17), "    NO FILE WAS OPENED OR CHANGED.");
   EXPECT_EQ(files.contents("temp1.dat"), "another run's work");
@@ -188,7 +188,7 @@ TEST(OneConverterPerDirectory, ASecondRunIsRefusedBeforeAnyFileIsTouched) {
   other_run.reset();
   ScriptedKeyboard again("refs.txt\rout.dat\r1ab");
   Console console_again(screen, again);
-  EXPECT_EQ(run_converter(console_again, files, 255), 0);
+  EXPECT_EQ(run_converter_dialogue(console_again, files, 255), 0);
   EXPECT_EQ(files.contents("OUT.DAT"), kDatabase);
   std::unique_ptr<FileLock> after;
   EXPECT_EQ(files.lock_directory("temp1.dat", after), 0) << "the run let its lock go";
@@ -219,7 +219,7 @@ TEST(NamesThroughLinks, OutputLeadingToTheInputOrTheWorkFileIsRefused) {
     MemoryScreen screen;
     ScriptedKeyboard keys("refs.txt\rout.dat\r1ab");
     Console console(screen, keys);
-    EXPECT_EQ(run_converter(console, files, 255), 1);
+    EXPECT_EQ(run_converter_dialogue(console, files, 255), 1);
     EXPECT_EQ(screen.trimmed_row(16), c.message);
     EXPECT_EQ(files.file_names(), std::vector<std::string>{"refs.txt"});
   }
@@ -241,7 +241,7 @@ int run_real_converter(const std::string& typed, MemoryScreen& screen) {
   PosixFileSystem files;
   ScriptedKeyboard keys(typed);
   Console console(screen, keys);
-  return run_converter(console, files, 255);
+  return run_converter_dialogue(console, files, 255);
 }
 
 std::vector<std::string> names_in(const std::string& directory) {
@@ -339,7 +339,7 @@ TEST(RealOutputs, AReplacedOutputKeepsTheEarlierFilesPermissions) {
     PosixFileSystem files;
     ScriptedKeyboard keys("OUT.DAT\rx");
     Console console(screen, keys);
-    const int evaluated = run_evaluator(console, files);
+    const int evaluated = run_evaluator_dialogue(console, files);
     ::umask(mask);
     ASSERT_EQ(converted, 0);
     ASSERT_EQ(evaluated, 0);

@@ -14,7 +14,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/utf8_text.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "converter/field_bounds.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/record_checks.h"
@@ -761,7 +761,7 @@ TEST(RecordWriterInvariants, WholeConverterInEveryLayout) {
       MemoryScreen screen;
       ScriptedKeyboard keys(std::string("in\rout\r") + layout + "ab");
       Console console(screen, keys);
-      ASSERT_EQ(run_converter(console, files, limit), 0) << screen.text();
+      ASSERT_EQ(run_converter_dialogue(console, files, limit), 0) << screen.text();
       EXPECT_EQ(keys.remaining(), 0u);
 
       std::string expected;

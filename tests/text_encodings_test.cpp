@@ -19,7 +19,7 @@
 #include "console/text_reader.h"
 #include "console/utf16_decoder.h"
 #include "console/utf8_text.h"
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/support/evaluator_runs.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/text_forms.h"

@@ -42,7 +42,7 @@
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
 #include "console/utf8_text.h"
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 #include "converter/field_bounds.h"
 #include "converter/reference_buffer.h"
 #include "evaluator/record_scanner.h"
@@ -147,7 +147,7 @@ Outcome convert(const std::string& file, char layout, int field_limit) {
   MemoryScreen screen;
   PauseWatchingKeyboard keys(screen, std::string("refs.txt\rout.dat\r") + layout + "xx");
   Console console(screen, keys);
-  FUZZ_CHECK(run_converter(console, files, field_limit) == 0);
+  FUZZ_CHECK(run_converter_dialogue(console, files, field_limit) == 0);
   FUZZ_CHECK(memory.contents("refs.txt") == file);
   FUZZ_CHECK(!memory.exists(kWorkFile));
   const std::string* work = files.erased(kWorkFile);

@@ -31,7 +31,7 @@
 #include "console/console.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/fault_injecting_file_system.h"
 #include "tests/support/pause_watching_keyboard.h"
@@ -127,7 +127,7 @@ void check_run(const std::string& database, const Model& model, std::size_t tran
   MemoryScreen screen;
   PauseWatchingKeyboard keys(screen, "db.dat\rx");
   Console console(screen, keys);
-  FUZZ_CHECK(run_evaluator(console, files) == 0);
+  FUZZ_CHECK(run_evaluator_dialogue(console, files) == 0);
   FUZZ_CHECK(memory.contents("db.dat") == database);
   FUZZ_CHECK(keys.shown().size() == 1);
   FUZZ_CHECK(keys.shown().front() == model.records);

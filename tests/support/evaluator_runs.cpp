@@ -4,7 +4,7 @@
 #include "console/keyboard.h"
 #include "console/memory_file_system.h"
 #include "console/memory_screen.h"
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 #include "tests/support/fault_injecting_file_system.h"
 
 namespace quillon {
@@ -19,7 +19,7 @@ EvaluatorRun evaluate_in_memory(const std::string& name, const std::string& cont
   ScriptedKeyboard keys(name + "\rx");
   Console console(screen, keys);
   EvaluatorRun run;
-  run.status = run_evaluator(console, files);
+  run.status = run_evaluator_dialogue(console, files);
   run.max_report = memory.contents("MAX.DAT");
   return run;
 }

@@ -1,4 +1,4 @@
-// The converter's main program, for both editions.
+// The converter's dialogue on the 80 by 25 screen, for both editions.
 #pragma once
 
 #include "console/console.h"
@@ -7,6 +7,6 @@
 namespace quillon {
 
 // Runs the whole dialogue and conversion; returns the exit status.
-int run_converter(Console& console, FileSystem& files, int field_limit);
+int run_converter_dialogue(Console& console, FileSystem& files, int field_limit);
 
 }  // namespace quillon

@@ -1,26 +1,20 @@
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/dialogue.h"
 #include "console/file_system.h"
 #include "console/instruction_set.h"
 #include "console/program_run.h"
-#include "console/read_back_check.h"
 #include "console/replaced_output.h"
 #include "console/text_encoding.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "converter/conversion.h"
 #include "converter/output_name.h"
-#include "converter/paragraph_reader.h"
-#include "converter/record_writer.h"
-#include "converter/reference_buffer.h"
 #include "converter/run_notices.h"
 
 namespace quillon {
@@ -36,25 +30,14 @@ constexpr ProgressDisplay kRewritingProgress{10, 42, "REWRITING REFERENCES INTO 
 
 // Everything the run holds from start to end.
 struct ConverterState {
-  explicit ConverterState(InstructionSet chosen) : instructions(chosen) {}
+  explicit ConverterState(InstructionSet chosen) : run(chosen) {}
 
   // First, so that it is let go last.
   std::unique_ptr<FileLock> work_lock;
-  // For every pass over the text.
-  const InstructionSet instructions;
-  TextReader references;
-  TextWriter intermediate_out;
-  TextReader intermediate_in;
-  // temp1.dat as it goes through both of them.
-  ReadBackCheck* work_check = nullptr;
+  Conversion run;
   ReplacedOutput database;
   std::string input_name;
   std::string output_name;
-  std::int64_t count = 0;  // references read; later the records to write
-  Layout layout = Layout::kHangingIndent;
-  // A reference line that does not lie whole in the reader's block.
-  ReferenceSpill spill;
-  RunNotices notices;
 };
 
 void show_welcome(Console& console) {
@@ -99,16 +82,8 @@ void set_up_files(Console& console, FileSystem& files, ConverterState& state) {
   int error = files.lock_directory(kIntermediateName, state.work_lock);
   if (error == EWOULDBLOCK) refuse_file_in_use(console, "THE WORK FILE", kIntermediateName);
   if (error != 0) fail(error, Operation::kLock, kIntermediateName);
-  state.references.open(files, state.input_name, state.instructions);
-  // Read back through this same file: see read_back_work_file.
-  NewFile work;
-  work.read_back = true;
-  state.intermediate_out.create(files, kIntermediateName, work);
-  // Summed as it is written and as it is read back, so that a change made
-  // in place meanwhile is found before the database file is put in place.
-  auto checked = std::make_unique<ReadBackCheck>(state.intermediate_out.release());
-  state.work_check = checked.get();
-  state.intermediate_out.adopt(std::move(checked), kIntermediateName);
+  state.run.references.open(files, state.input_name, state.run.instructions);
+  state.run.work.create(files, kIntermediateName);
   state.database.create(files, state.output_name, ReplacedOutput::Links::kFollow);
 }
 
@@ -130,55 +105,48 @@ Layout choose_layout(Console& console) {
   }
 }
 
-// The reading phase: every reference of the reference file as one line of
-// temp1.dat, its number shown as it starts.
-void read_references(Console& console, ConverterState& state) {
-  console.clear_screen();
-  ParagraphReader reader(state.layout, state.references, state.intermediate_out);
-  while (reader.next_reference()) show_progress(console, kReadingProgress, reader.count());
-  state.count = reader.count();
-  if (state.count == 0) {
-    // No progress shown: at the top left corner of the cleared screen.
-    console.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");
-    console.write_number(state.count);
-    console.line_end();
-  }
-  console.move_to(7, 14);
-  console.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
-  console.write_number(state.count);
-  // With no reference there is no final screen to tell it.
-  if (state.count == 0 && state.references.facts().text_after_ctrl_z) {
-    console.move_to(7, 18);
-    console.write(in_capitals(ctrl_z_sentence(0)));
-  }
-  pause(console, 7, 21, "Press any key to continue");
-}
+// The conversion's screens: the reading phase's progress, every reference
+// of the reference file as one line of temp1.dat, its number shown as it
+// starts; the totals; the rewriting progress, a record for each line.
+class ConversionScreens final : public ConversionDisplay {
+ public:
+  ConversionScreens(Console& console, const Conversion& run) : console_(console), run_(run) {}
 
-// temp1.dat is read back through the file this run wrote, rewound, never
-// by its name: another process that may write in the directory could have
-// put a link, another file or a FIFO by that name meanwhile. A name that no
-// longer leads to the file written stops the run before anything is written
-// to the output (whose earlier file stays) and before the name, which the
-// run erases at its end, is touched.
-void read_back_work_file(FileSystem& files, ConverterState& state) {
-  std::unique_ptr<RawFile> work = state.intermediate_out.release();
-  FileIdentity written;
-  FileFacts named;
-  int error = work->identify(written);
-  if (error == 0) error = files.look_up(kIntermediateName, named);
-  if (error == 0 && (named.kind != FileKind::kRegular || named.identity != written)) {
-    error = EACCES;
+  void reading(std::int64_t number) override { show_progress(console_, kReadingProgress, number); }
+
+  void references_read(std::int64_t count) override {
+    if (count == 0) {
+      // No progress shown: at the top left corner of the cleared screen.
+      console_.write(" DATA FILE WAS NOT READ...NUMBER IS STILL ");
+      console_.write_number(count);
+      console_.line_end();
+    }
+    console_.move_to(7, 14);
+    console_.write("TOTAL NUMBER OF REFERENCES READ FROM ORIGINAL FILE:  ");
+    console_.write_number(count);
+    // With no reference there is no final screen to tell it.
+    if (count == 0 && run_.references.facts().text_after_ctrl_z) {
+      console_.move_to(7, 18);
+      console_.write(in_capitals(ctrl_z_sentence(0)));
+    }
+    pause(console_, 7, 21, "Press any key to continue");
   }
-  if (error == 0) error = work->rewind();
-  if (error != 0) fail(error, Operation::kOpen, kIntermediateName);
-  state.intermediate_in.adopt(std::move(work), kIntermediateName, state.instructions,
-                              TextSource::kOwnFile);
-}
+
+  void work_file_reopened() override { console_.clear_screen(); }
+
+  void rewriting(std::int64_t number, std::int64_t) override {
+    show_progress(console_, kRewritingProgress, number);
+  }
+
+ private:
+  Console& console_;
+  const Conversion& run_;
+};
 
 void show_final_screen(Console& console, const ConverterState& state, int field_limit) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES REWRITTEN TO DATABASE FILE:  ");
-  console.write_number(state.count);
+  console.write_number(state.run.count);
   console.move_to(7, 16);
   console.write("==> YOUR DATABASE FILE, \"");
   console.write(state.output_name);
@@ -186,8 +154,10 @@ void show_final_screen(Console& console, const ConverterState& state, int field_
   // One line below the ready line for each kind the run tells of, in line
   // with the texts above; moved left when large numbers would run it past
   // the row's end. A fourth begins them a row higher, in the empty row.
-  std::vector<std::string> lines = notice_sentences(state.notices, field_limit);
-  if (state.references.facts().text_after_ctrl_z) lines.push_back(ctrl_z_sentence(state.count));
+  std::vector<std::string> lines = notice_sentences(state.run.notices, field_limit);
+  if (state.run.references.facts().text_after_ctrl_z) {
+    lines.push_back(ctrl_z_sentence(state.run.count));
+  }
   int row = lines.size() > 3 ? 17 : 18;
   for (const std::string& sentence : lines) {
     const std::string line = in_capitals(sentence);
@@ -199,8 +169,8 @@ void show_final_screen(Console& console, const ConverterState& state, int field_
 }
 
 void clean_up(FileSystem& files, ConverterState& state) {
-  state.references.close();
-  state.intermediate_in.close();
+  state.run.references.close();
+  state.run.work.in.close();
   int error = files.erase(kIntermediateName);
   if (error != 0) fail(error, Operation::kErase, kIntermediateName);
 }
@@ -212,24 +182,17 @@ int convert(Console& console, FileSystem& files, int field_limit) {
   show_welcome(console);
   set_up_files(console, files, state);
   console.clear_screen();
-  state.layout = choose_layout(console);
-
-  read_references(console, state);
-  read_back_work_file(files, state);
+  state.run.layout = choose_layout(console);
   console.clear_screen();
-  for (std::int64_t number = 1; number <= state.count; ++number) {
-    // Before the read: a read that fails leaves this reference's number on
-    // the screen.
-    show_progress(console, kRewritingProgress, number);
-    std::string_view reference = state.intermediate_in.read_filled_line(state.spill.room());
-    state.notices.note(
-        write_record(reference, field_limit, state.instructions, state.database.writer()), number);
-  }
-  confirm_read_back(*state.work_check, kIntermediateName);
+
+  // The reading phase, its totals and the rewriting: ConversionScreens.
+  ConversionScreens screens(console, state.run);
+  DatabaseRecords records(state.database.writer(), field_limit, state.run.instructions);
+  convert_references(state.run, records, screens);
   // On the disk and under its name before the final screen says it is ready.
   state.database.commit();
   after_output_in_place(complete_and_in_place(state.output_name), [&] {
-    if (state.count > 0) show_final_screen(console, state, field_limit);
+    if (state.run.count > 0) show_final_screen(console, state, field_limit);
     clean_up(files, state);
   });
   console.clear_screen();
@@ -238,7 +201,7 @@ int convert(Console& console, FileSystem& files, int field_limit) {
 
 }  // namespace
 
-int run_converter(Console& console, FileSystem& files, int field_limit) {
+int run_converter_dialogue(Console& console, FileSystem& files, int field_limit) {
   return run_program(console, [&] { return convert(console, files, field_limit); });
 }
 

@@ -1,4 +1,4 @@
-#include "converter/batch_conversion.h"
+#include "converter/converter_command_line.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,17 +16,13 @@
 #include "console/posix_file_system.h"
 #include "console/program_version.h"
 #include "console/progress_line.h"
-#include "console/read_back_check.h"
 #include "console/run_error.h"
 #include "console/text_blocks.h"
 #include "console/text_encoding.h"
 #include "console/text_reader.h"
-#include "console/text_writer.h"
 #include "console/work_file.h"
+#include "converter/conversion.h"
 #include "converter/converter_options.h"
-#include "converter/paragraph_reader.h"
-#include "converter/record_writer.h"
-#include "converter/reference_buffer.h"
 #include "converter/run_notices.h"
 
 namespace quillon {
@@ -36,21 +32,27 @@ namespace {
 constexpr std::uint32_t kReferencesPerLook = 64;
 
 // Everything the run holds from start to end.
-struct BatchState {
-  explicit BatchState(InstructionSet chosen) : instructions(chosen) {}
+struct CommandLineState {
+  explicit CommandLineState(InstructionSet chosen) : run(chosen) {}
 
-  // For every pass over the text.
-  const InstructionSet instructions;
-  TextReader references;
-  std::string work_name;  // what failures of the work file report
-  TextWriter intermediate_out;
-  TextReader intermediate_in;
-  ReadBackCheck* work_check = nullptr;  // the work file through both
+  Conversion run;
   CommandLineOutput database;
-  std::int64_t count = 0;
-  // A reference line that does not lie whole in the reader's block.
-  ReferenceSpill spill;
-  RunNotices notices;
+};
+
+// The conversion's progress on standard error, when it is a terminal.
+class ConversionProgress final : public ConversionDisplay {
+ public:
+  explicit ConversionProgress(ProgressLine& progress) : progress_(progress) {}
+
+  void reading(std::int64_t number) override { progress_.update("reading reference", number); }
+  void references_read(std::int64_t) override {}
+  void work_file_reopened() override {}
+  void rewriting(std::int64_t number, std::int64_t count) override {
+    progress_.update("writing record", number, count);
+  }
+
+ private:
+  ProgressLine& progress_;
 };
 
 // The directory for temporary files, as the system's commands choose it.
@@ -68,54 +70,41 @@ bool output_replaces_input(FileSystem& files, const ConverterCommand& command) {
   return files.same_file(final_name(files, command.output), final_name(files, command.input));
 }
 
-void open_files(FileSystem& files, const ConverterCommand& command, BatchState& state) {
+void open_files(FileSystem& files, const ConverterCommand& command, CommandLineState& state) {
   // In the dialogue's order: the input first, so that a missing one leaves
   // everything else untouched; the output last.
-  state.references.set_encoding(command.encoding);
-  state.references.adopt(open_input(files, command.input), input_display_name(command.input),
-                         state.instructions, TextSource::kUserFile);
+  Conversion& run = state.run;
+  run.references.set_encoding(command.encoding);
+  run.references.adopt(open_input(files, command.input), input_display_name(command.input),
+                       run.instructions, TextSource::kUserFile);
   const std::string directory = temporary_directory();
-  state.work_name = "work file in " + directory;
+  const std::string work_name = "work file in " + directory;
   std::unique_ptr<RawFile> work;
   if (int error = create_work_file(directory, work)) {
-    fail(error, Operation::kCreate, state.work_name);
+    fail(error, Operation::kCreate, work_name);
   }
-  auto checked = std::make_unique<ReadBackCheck>(std::move(work));
-  state.work_check = checked.get();
-  state.intermediate_out.adopt(std::move(checked), state.work_name);
+  run.work.adopt(std::move(work), work_name);
   state.database.create(files, command.output);
-}
-
-// Every reference of the input as one line of the work file, which is
-// then read back from its start through the same file.
-void read_references(const ConverterCommand& command, ProgressLine& progress, BatchState& state) {
-  ParagraphReader reader(command.layout, state.references, state.intermediate_out);
-  while (reader.next_reference()) progress.update("reading reference", reader.count());
-  state.count = reader.count();
-  std::unique_ptr<RawFile> work = state.intermediate_out.release();
-  if (int error = work->rewind()) fail(error, Operation::kOpen, state.work_name);
-  state.intermediate_in.adopt(std::move(work), state.work_name, state.instructions,
-                              TextSource::kOwnFile);
 }
 
 // One line for what happened to one reference or more, as the dialogue's
 // final screen tells it: `one` and `many` are its texts behind the count.
 void warn(std::string_view program, const ConverterCommand& command, int field_limit,
-          const BatchState& state) {
+          const Conversion& run) {
   const std::string input = input_display_name(command.input);
-  if (state.count == 0) {
+  if (run.count == 0) {
     write_to_standard_error(program, input + ": no reference found; " +
                                          output_display_name(command.output) + " is empty");
   }
-  const TextFacts& facts = state.references.facts();
+  const TextFacts& facts = run.references.facts();
   if (facts.first_line_not_utf8 > 0) {
     write_to_standard_error(program, input + ": " + not_utf8_sentence(facts.first_line_not_utf8));
   }
-  for (const std::string& sentence : notice_sentences(state.notices, field_limit)) {
+  for (const std::string& sentence : notice_sentences(run.notices, field_limit)) {
     write_to_standard_error(program, input + ": " + sentence);
   }
   if (facts.text_after_ctrl_z) {
-    write_to_standard_error(program, input + ": " + ctrl_z_sentence(state.count));
+    write_to_standard_error(program, input + ": " + ctrl_z_sentence(run.count));
   }
 }
 
@@ -130,24 +119,19 @@ int convert(std::string_view program, const ConverterCommand& command, int field
   ProgressLine progress(STDERR_FILENO, program, !command.quiet, kReferencesPerLook);
   try {
     // The one choice of instructions for the whole run.
-    BatchState state(fastest_instruction_set());
+    CommandLineState state(fastest_instruction_set());
+    state.run.layout = command.layout;
     open_files(files, command, state);
-    read_references(command, progress, state);
-    TextWriter& database = state.database.writer();
-    for (std::int64_t number = 1; number <= state.count; ++number) {
-      progress.update("writing record", number, state.count);
-      std::string_view reference = state.intermediate_in.read_filled_line(state.spill.room());
-      state.notices.note(write_record(reference, field_limit, state.instructions, database),
-                         number);
-    }
-    confirm_read_back(*state.work_check, state.work_name);
+    ConversionProgress shown(progress);
+    DatabaseRecords records(state.database.writer(), field_limit, state.run.instructions);
+    convert_references(state.run, records, shown);
     state.database.commit();
     after_output_in_place(complete_and_in_place(output_display_name(command.output)), [&] {
-      state.references.close();
-      state.intermediate_in.close();
+      state.run.references.close();
+      state.run.work.in.close();
     });
     progress.erase();
-    if (!command.quiet) warn(program, command, field_limit, state);
+    if (!command.quiet) warn(program, command, field_limit, state.run);
     return 0;
   } catch (const RunError& error) {
     progress.erase();

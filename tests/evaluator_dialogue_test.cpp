@@ -1,4 +1,4 @@
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,7 +46,7 @@ struct Flow {
 
   int run(const std::string& typed) {
     keys.type(typed);
-    return run_evaluator(console, files);
+    return run_evaluator_dialogue(console, files);
   }
   const ScreenShot& last_wait() const { return keys.before_key(keys.keys_read() - 1); }
 };
@@ -140,7 +140,7 @@ std::uint64_t nth_read_of(const std::string& db, int nth, std::size_t transfer_l
   ScriptedKeyboard keys;
   keys.type("db\rx");
   Console console(screen, keys);
-  EXPECT_EQ(run_evaluator(console, counting), 0);
+  EXPECT_EQ(run_evaluator_dialogue(console, counting), 0);
   int reads = 0;
   for (std::size_t k = 0; k < counting.events().size(); ++k) {
     const FileEvent& event = counting.events()[k];
@@ -164,7 +164,7 @@ TEST(EvaluatorFailures, AFailedReadLeavesThatRecordsNumberShown) {
     files.limit_transfers(50);
     files.fail_operation(nth_read_of(kTwoRecords, failing_read, 50), EIO);
     flow.keys.type("db\rx");
-    EXPECT_EQ(run_evaluator(flow.console, files), 100);
+    EXPECT_EQ(run_evaluator_dialogue(flow.console, files), 100);
     EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER    " +
                                                std::to_string(failing_read - 1) +
                                                "Runtime error 100 at reading db.");
@@ -197,7 +197,7 @@ TEST(EvaluatorFailures, AFailedReadInALongFileLeavesThatRecordsNumberShown) {
     FaultInjectingFileSystem files(flow.files);
     files.fail_operation(nth_read_of(db, 2, 0), EIO);
     flow.keys.type("db\rx");
-    EXPECT_EQ(run_evaluator(flow.console, files), 100);
+    EXPECT_EQ(run_evaluator_dialogue(flow.console, files), 100);
     EXPECT_EQ(flow.screen.trimmed_row(10), "              EVALUATING REFERENCE NUMBER  " +
                                                std::to_string(c.shown) +
                                                "Runtime error 100 at reading db.")
@@ -374,7 +374,7 @@ TEST_F(InTemporaryDirectory, ReportFileByAnotherSpellingIsRefused) {
     ScriptedKeyboard keys{std::string(typed) + "\r"};
     Console console{screen, keys};
     PosixFileSystem files;
-    EXPECT_EQ(run_evaluator(console, files), 1) << typed;
+    EXPECT_EQ(run_evaluator_dialogue(console, files), 1) << typed;
     EXPECT_EQ(screen.trimmed_row(16), "    NO FILE WAS OPENED OR CHANGED.") << typed;
     EXPECT_EQ(read_file("MAX.DAT"), kTwoRecords) << typed;
   }
@@ -386,7 +386,7 @@ TEST_F(InTemporaryDirectory, RealFilesEndToEnd) {
   ScriptedKeyboard keys{"refs.dat\rx"};
   Console console{screen, keys};
   PosixFileSystem files;
-  ASSERT_EQ(run_evaluator(console, files), 0);
+  ASSERT_EQ(run_evaluator_dialogue(console, files), 0);
   std::string report = read_file("MAX.DAT");
   const std::string heading =
       "\r\n\r\nFOR DATABASE FILE refs.dat:\r\n--------------------------\r\n";

@@ -1,4 +1,4 @@
-// The evaluator's main program.
+// The evaluator's dialogue on the 80 by 25 screen.
 #pragma once
 
 #include "console/console.h"
@@ -7,6 +7,6 @@
 namespace quillon {
 
 // Runs the whole dialogue and evaluation; returns the exit status.
-int run_evaluator(Console& console, FileSystem& files);
+int run_evaluator_dialogue(Console& console, FileSystem& files);
 
 }  // namespace quillon

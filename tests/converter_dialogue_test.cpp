@@ -1,4 +1,4 @@
-#include "converter/converter_driver.h"
+#include "converter/converter_dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ struct Flow {
 
   int run(const std::string& typed, int field_limit = 255) {
     keys.type(typed);
-    return run_converter(console, files, field_limit);
+    return run_converter_dialogue(console, files, field_limit);
   }
   const std::vector<std::string>& rows(std::size_t key) const { return keys.before_key(key).rows; }
 };
@@ -378,7 +378,7 @@ class RealDirectory : public testing::Test {
     MemoryScreen screen;
     ScriptedKeyboard keys(typed);
     Console console(screen, keys);
-    int status = run_converter(console, files, 255);
+    int status = run_converter_dialogue(console, files, 255);
     screen_text_ = screen.text();
     return status;
   }

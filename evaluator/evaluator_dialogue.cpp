@@ -1,23 +1,16 @@
-#include "evaluator/evaluator_driver.h"
+#include "evaluator/evaluator_dialogue.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
 
 #include "console/dialogue.h"
 #include "console/instruction_set.h"
 #include "console/program_run.h"
 #include "console/replaced_output.h"
-#include "console/run_error.h"
-#include "console/text_blocks.h"
 #include "console/text_encoding.h"
-#include "console/text_reader.h"
 #include "console/text_writer.h"
-#include "evaluator/block_records.h"
+#include "evaluator/evaluation.h"
 #include "evaluator/max_report.h"
-#include "evaluator/record_fields.h"
-#include "evaluator/record_scanner.h"
 
 namespace quillon {
 
@@ -31,14 +24,11 @@ constexpr ProgressDisplay kEvaluatingProgress{
 
 // Everything the run holds from start to end.
 struct EvaluatorState {
-  explicit EvaluatorState(InstructionSet instructions) : file(instructions) {}
+  explicit EvaluatorState(InstructionSet instructions) : run(instructions) {}
 
-  TextBlocks database;
-  // The block read last, with the padding the one-pass searches may load.
-  std::unique_ptr<char[]> block = make_block_buffer();
+  BlockEvaluation run;
   ReplacedOutput report;
   std::string input_name;
-  FileTally file;
 };
 
 void show_welcome(Console& console) {
@@ -67,55 +57,46 @@ void set_up_files(Console& console, FileSystem& files, EvaluatorState& state) {
   console.line_end();
   check_name(console, files, state.input_name);
   // The database file first: if it cannot be opened, MAX.DAT stays as it was.
-  state.database.open(files, state.input_name);
+  state.run.blocks.open(files, state.input_name);
   state.report.create(files, kReportName, ReplacedOutput::Links::kReplace);
 }
 
-// Shows the number of the last record counted, from `before` on: 1 first,
-// when it is among them, for the heading.
-void show_count(Console& console, std::int64_t before, std::int64_t count) {
-  if (before == 0 && count > 0) show_progress(console, kEvaluatingProgress, 1);
-  if (count > 1) show_progress(console, kEvaluatingProgress, count);
-}
+// The evaluation's screen: the number of the last record counted, after
+// each block of the file on this thread; 1 first, when it is among them,
+// for the heading. A read that fails leaves on the screen the number of the
+// record it was reading: that of a line begun in the blocks before, or the
+// last one's when those end with a whole line.
+class EvaluationScreen final : public EvaluationDisplay {
+ public:
+  explicit EvaluationScreen(Console& console) : console_(console) {}
 
-// The records of the file, block by block in the file's order, on this
-// thread. A read that fails leaves on the screen the number of the record
-// it was reading: that of a line begun in the blocks before, or the last
-// one's when those end with a whole line.
-void measure_file(Console& console, EvaluatorState& state) {
-  FileTally& file = state.file;
-  for (;;) {
-    const std::int64_t before = file.tally().count;
-    std::string_view block;
-    try {
-      block = state.database.read(state.block.get());
-    } catch (const RunError&) {
-      show_count(console, before, file.records_begun());
-      throw;
-    }
-    if (block.empty()) break;
-    file.take_block(block);
-    show_count(console, before, file.tally().count);
+  void counted(std::int64_t before, std::int64_t count) override { show(before, count); }
+  void counted_at_end(std::int64_t before, std::int64_t count) override { show(before, count); }
+  void read_failed(std::int64_t before, std::int64_t begun) override { show(before, begun); }
+
+ private:
+  void show(std::int64_t before, std::int64_t count) {
+    if (before == 0 && count > 0) show_progress(console_, kEvaluatingProgress, 1);
+    if (count > 1) show_progress(console_, kEvaluatingProgress, count);
   }
-  const std::int64_t before = file.tally().count;
-  file.end_of_text();
-  show_count(console, before, file.tally().count);
-}
+
+  Console& console_;
+};
 
 void show_final_screen(Console& console, const EvaluatorState& state) {
   console.move_to(7, 14);
   console.write("NUMBER OF REFERENCES EVALUATED IN DATABASE FILE:  ");
-  console.write_number(state.file.tally().count);
+  console.write_number(state.run.file.tally().count);
   console.move_to(7, 16);
   console.write("YOUR FILE WITH MAXIMUM LENGTH INFO, \"MAX.DAT\", IS READY");
-  if (state.database.facts().text_after_ctrl_z) {
+  if (state.run.blocks.facts().text_after_ctrl_z) {
     console.move_to(7, 18);
-    console.write(in_capitals(ctrl_z_sentence(state.file.tally().count)));
+    console.write(in_capitals(ctrl_z_sentence(state.run.file.tally().count)));
   }
   pause(console, 7, 21, "Press any key to exit to DOS");
 }
 
-void clean_up(EvaluatorState& state) { state.database.close(); }
+void clean_up(EvaluatorState& state) { state.run.blocks.close(); }
 
 int evaluate(Console& console, FileSystem& files) {
   // The one choice of instructions for the whole run.
@@ -125,9 +106,10 @@ int evaluate(Console& console, FileSystem& files) {
   set_up_files(console, files, state);
   console.clear_screen();
 
-  measure_file(console, state);
+  EvaluationScreen screen(console);
+  measure_blocks(state.run, screen);
 
-  const RecordTally& tally = state.file.tally();
+  const RecordTally& tally = state.run.file.tally();
   write_max_report(state.report.writer(), state.input_name, tally.maxima, tally.holders);
   // On the disk and under its name before the final screen says it is ready.
   state.report.commit();
@@ -141,7 +123,7 @@ int evaluate(Console& console, FileSystem& files) {
 
 }  // namespace
 
-int run_evaluator(Console& console, FileSystem& files) {
+int run_evaluator_dialogue(Console& console, FileSystem& files) {
   return run_program(console, [&] { return evaluate(console, files); });
 }
 
