@@ -8,20 +8,20 @@
 #include <string_view>
 #include <vector>
 
-#include "console/dialogue.h"
-#include "console/file_system.h"
-#include "console/instruction_set.h"
-#include "console/program_run.h"
-#include "console/read_back_check.h"
-#include "console/replaced_output.h"
-#include "console/text_encoding.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "cli/program_run.h"
 #include "converter/output_name.h"
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
 #include "converter/run_notices.h"
+#include "files/file_system.h"
+#include "files/read_back_check.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/replaced_output.h"
+#include "text/text_encoding.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

@@ -6,20 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "console/batch_session.h"
-#include "console/command_line.h"
-#include "console/command_line_files.h"
-#include "console/dialogue.h"
-#include "console/failure_message.h"
-#include "console/instruction_set.h"
-#include "console/posix_file_system.h"
-#include "console/program_version.h"
-#include "console/progress_line.h"
-#include "console/run_error.h"
-#include "console/standard_streams.h"
-#include "console/text_blocks.h"
-#include "console/text_encoding.h"
-#include "console/text_reader.h"
+#include "cli/batch_session.h"
+#include "cli/command_line.h"
+#include "cli/command_line_files.h"
+#include "cli/failure_message.h"
+#include "cli/program_version.h"
+#include "cli/progress_line.h"
 #include "evaluator/block_records.h"
 #include "evaluator/evaluator_options.h"
 #include "evaluator/field_characters.h"
@@ -28,6 +20,14 @@
 #include "evaluator/max_report.h"
 #include "evaluator/record_scanner.h"
 #include "evaluator/sql_schema.h"
+#include "files/posix_file_system.h"
+#include "files/run_error.h"
+#include "files/standard_streams.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
+#include "text/text_encoding.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 

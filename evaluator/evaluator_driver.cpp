@@ -5,19 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "console/dialogue.h"
-#include "console/instruction_set.h"
-#include "console/program_run.h"
-#include "console/replaced_output.h"
-#include "console/run_error.h"
-#include "console/text_blocks.h"
-#include "console/text_encoding.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "cli/program_run.h"
 #include "evaluator/block_records.h"
 #include "evaluator/max_report.h"
 #include "evaluator/record_fields.h"
 #include "evaluator/record_scanner.h"
+#include "files/run_error.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/replaced_output.h"
+#include "text/text_blocks.h"
+#include "text/text_encoding.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

@@ -1,8 +1,8 @@
 // The evaluator's main program.
 #pragma once
 
-#include "console/console.h"
-#include "console/file_system.h"
+#include "files/file_system.h"
+#include "screen/console.h"
 
 namespace quillon {
 
