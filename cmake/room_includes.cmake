@@ -1,7 +1,8 @@
 # cmake -DROOM=text -DBELOW=files -DDIRECTORY=... -DSTAMP=... -P room_includes.cmake
-cmake_minimum_required(VERSION 3.20)
 # Fails on an #include "ROOM/..." of a folder that is neither ROOM nor one of
 # BELOW (comma-separated); includes without a folder are the build's own.
+cmake_minimum_required(VERSION 3.20)
+
 string(REPLACE "," ";" allowed "${BELOW}")
 list(APPEND allowed ${ROOM})
 file(GLOB sources ${DIRECTORY}/*.h ${DIRECTORY}/*.cpp)
