@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/instruction_set.h"
+#include "text/instruction_set.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "console/run_error.h"
-#include "console/text_blocks.h"
+#include "files/run_error.h"
+#include "text/text_blocks.h"
 
 namespace quillon {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "console/file_system.h"
-#include "console/instruction_set.h"
-#include "console/read_back_check.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
 #include "converter/run_notices.h"
+#include "files/file_system.h"
+#include "files/read_back_check.h"
+#include "text/instruction_set.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

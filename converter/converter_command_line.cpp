@@ -7,23 +7,23 @@
 #include <memory>
 #include <string>
 
-#include "console/batch_session.h"
-#include "console/command_line.h"
-#include "console/command_line_files.h"
-#include "console/dialogue.h"
-#include "console/failure_message.h"
-#include "console/instruction_set.h"
-#include "console/posix_file_system.h"
-#include "console/program_version.h"
-#include "console/progress_line.h"
-#include "console/run_error.h"
-#include "console/text_blocks.h"
-#include "console/text_encoding.h"
-#include "console/text_reader.h"
-#include "console/work_file.h"
+#include "cli/batch_session.h"
+#include "cli/command_line.h"
+#include "cli/command_line_files.h"
+#include "cli/failure_message.h"
+#include "cli/program_version.h"
+#include "cli/progress_line.h"
 #include "converter/conversion.h"
 #include "converter/converter_options.h"
 #include "converter/run_notices.h"
+#include "files/posix_file_system.h"
+#include "files/run_error.h"
+#include "files/work_file.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
+#include "text/text_encoding.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "console/dialogue.h"
-#include "console/file_system.h"
-#include "console/instruction_set.h"
-#include "console/program_run.h"
-#include "console/replaced_output.h"
-#include "console/text_encoding.h"
+#include "cli/program_run.h"
 #include "converter/conversion.h"
 #include "converter/output_name.h"
 #include "converter/run_notices.h"
+#include "files/file_system.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/replaced_output.h"
+#include "text/text_encoding.h"
 
 namespace quillon {
 

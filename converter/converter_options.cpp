@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "console/command_line.h"
-#include "console/text_encoding.h"
+#include "cli/command_line.h"
+#include "text/text_encoding.h"
 
 namespace quillon {
 

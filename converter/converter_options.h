@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_encoding.h"
 #include "converter/paragraph_reader.h"
+#include "text/text_encoding.h"
 
 namespace quillon {
 

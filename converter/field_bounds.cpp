@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/utf8_text.h"
 #include "converter/character_search.h"
 #include "converter/labelled_fields.h"
 #include "converter/word_lexicon.h"
 #include "converter/years.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/instruction_set.h"
 #include "converter/reference_labeller.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "console/utf8_text.h"
 #include "converter/word_lexicon.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

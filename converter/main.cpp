@@ -3,9 +3,9 @@
 // conversion the command line names, without any screen.
 #include <span>
 
-#include "console/terminal_program.h"
 #include "converter/converter_command_line.h"
 #include "converter/converter_dialogue.h"
+#include "screen/terminal_program.h"
 
 #ifndef QUILLON_FIELD_LIMIT
 #error "QUILLON_FIELD_LIMIT must be set to the edition's field limit"

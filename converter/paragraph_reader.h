@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/text_reader.h"
-#include "console/utf8_text.h"
 #include "converter/field_bounds.h"
+#include "text/text_reader.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

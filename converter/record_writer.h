@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "console/instruction_set.h"
-#include "console/text_writer.h"
 #include "converter/reference_buffer.h"
+#include "text/instruction_set.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <span>
 
-#include "console/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

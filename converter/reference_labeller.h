@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "console/instruction_set.h"
 #include "converter/reference_tokens.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/instruction_set.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 

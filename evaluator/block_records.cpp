@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/text_reader.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 

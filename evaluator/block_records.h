@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/instruction_set.h"
 #include "evaluator/line_meter.h"
 #include "evaluator/record_scanner.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 

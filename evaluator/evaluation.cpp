@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "console/run_error.h"
 #include "evaluator/field_characters.h"
 #include "evaluator/record_fields.h"
+#include "files/run_error.h"
 
 namespace quillon {
 

@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "console/instruction_set.h"
-#include "console/text_blocks.h"
-#include "console/text_reader.h"
 #include "evaluator/block_records.h"
 #include "evaluator/line_meter.h"
 #include "evaluator/record_scanner.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <string>
 
-#include "console/dialogue.h"
-#include "console/instruction_set.h"
-#include "console/program_run.h"
-#include "console/replaced_output.h"
-#include "console/text_encoding.h"
-#include "console/text_writer.h"
+#include "cli/program_run.h"
 #include "evaluator/evaluation.h"
 #include "evaluator/max_report.h"
+#include "screen/dialogue.h"
+#include "text/instruction_set.h"
+#include "text/replaced_output.h"
+#include "text/text_encoding.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

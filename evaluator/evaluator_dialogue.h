@@ -1,8 +1,8 @@
 // The evaluator's dialogue on the 80 by 25 screen.
 #pragma once
 
-#include "console/console.h"
-#include "console/file_system.h"
+#include "files/file_system.h"
+#include "screen/console.h"
 
 namespace quillon {
 

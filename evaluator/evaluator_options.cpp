@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "console/command_line.h"
-#include "console/command_line_files.h"
-#include "console/text_encoding.h"
+#include "cli/command_line.h"
+#include "cli/command_line_files.h"
+#include "text/text_encoding.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/text_encoding.h"
 #include "evaluator/sql_schema.h"
+#include "text/text_encoding.h"
 
 namespace quillon {
 

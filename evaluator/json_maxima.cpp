@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "console/utf8_text.h"
 #include "evaluator/sql_schema.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

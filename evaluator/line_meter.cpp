@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstring>
 
-#include "console/utf8_text.h"
 #include "evaluator/field_characters.h"
 #include "evaluator/record_scanner.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

@@ -3,9 +3,9 @@
 // screen.
 #include <span>
 
-#include "console/terminal_program.h"
 #include "evaluator/evaluator_command_line.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "screen/terminal_program.h"
 
 int main(int argc, char** argv) {
   if (argc > 1) {

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "console/text_writer.h"
 #include "evaluator/record_fields.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/instruction_set.h"
-#include "console/text_reader.h"
 #include "evaluator/record_fields.h"
+#include "text/instruction_set.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 

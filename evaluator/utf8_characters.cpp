@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/memory_file_system.h"
-#include "console/run_error.h"
-#include "console/text_blocks.h"
-#include "console/text_reader.h"
 #include "evaluator/block_records.h"
 #include "evaluator/record_scanner.h"
+#include "files/run_error.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 namespace {

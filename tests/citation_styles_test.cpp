@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/text_writer.h"
 #include "converter/field_bounds.h"
 #include "converter/record_writer.h"
 #include "converter/years.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/record_checks.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 namespace {

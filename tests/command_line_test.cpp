@@ -1,7 +1,7 @@
 // The command lines of both programs read into what the run does: each
 // form of each option, operands among options, and every way to get it
 // wrong, which is a usage error that says what is wrong.
-#include "console/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 

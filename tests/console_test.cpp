@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "screen/console.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_screen.h"
-#include "console/number_text.h"
-#include "console/run_error.h"
+#include "files/run_error.h"
+#include "tests/support/memory_screen.h"
+#include "text/number_text.h"
 
 namespace quillon {
 namespace {

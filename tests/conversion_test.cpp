@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/memory_file_system.h"
-#include "console/run_error.h"
+#include "files/run_error.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 namespace {

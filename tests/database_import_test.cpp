@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/memory_screen.h"
-#include "console/posix_file_system.h"
 #include "converter/converter_dialogue.h"
+#include "files/posix_file_system.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/scratch_directory.h"
 
 namespace quillon {

@@ -1,8 +1,8 @@
-#include "console/dialogue.h"
+#include "screen/dialogue.h"
 
 #include <gtest/gtest.h>
 
-#include "console/memory_screen.h"
+#include "tests/support/memory_screen.h"
 
 namespace quillon {
 namespace {

@@ -19,17 +19,17 @@
 #include <thread>
 #include <vector>
 
-#include "console/console.h"
-#include "console/early_synced_file.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/posix_file_system.h"
-#include "console/replaced_output.h"
-#include "console/run_error.h"
-#include "console/signals_held.h"
 #include "converter/converter_dialogue.h"
+#include "files/early_synced_file.h"
+#include "files/posix_file_system.h"
+#include "files/run_error.h"
+#include "files/signals_held.h"
+#include "screen/console.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/scratch_directory.h"
+#include "text/replaced_output.h"
 
 namespace quillon {
 namespace {

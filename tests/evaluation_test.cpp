@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/memory_file_system.h"
-#include "console/text_blocks.h"
+#include "tests/support/memory_file_system.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
 
 namespace quillon {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/posix_file_system.h"
+#include "files/posix_file_system.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/recording_keyboard.h"
 #include "tests/support/scratch_directory.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "converter/converter_dialogue.h"
 #include "evaluator/evaluator_dialogue.h"
 #include "evaluator/record_fields.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 
 namespace quillon {
 namespace {

@@ -1,6 +1,6 @@
 // A failed operation as a run without a screen tells it: the program, the
 // file and the reason in words, with the dialogue's error number.
-#include "console/failure_message.h"
+#include "cli/failure_message.h"
 
 #include <gtest/gtest.h>
 

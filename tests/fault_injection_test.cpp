@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "converter/converter_dialogue.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "screen/console.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/text_reader.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "text/text_reader.h"
 
 namespace quillon {
 namespace {

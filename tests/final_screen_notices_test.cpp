@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "converter/converter_dialogue.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/recording_keyboard.h"
 
 namespace quillon {

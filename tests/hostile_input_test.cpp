@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "converter/converter_dialogue.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "screen/console.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"

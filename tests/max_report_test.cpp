@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 
 namespace quillon {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "converter/converter_dialogue.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/scratch_directory.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/posix_file_system.h"
-#include "console/replaced_output.h"
 #include "converter/converter_dialogue.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "files/posix_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/scratch_directory.h"
+#include "text/replaced_output.h"
 
 namespace quillon {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/memory_file_system.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/record_checks.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 namespace {

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/text_writer.h"
-#include "console/utf8_text.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/record_checks.h"
+#include "text/text_writer.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 namespace {

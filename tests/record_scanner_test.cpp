@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
 #include "converter/record_writer.h"
 #include "evaluator/max_report.h"
 #include "tests/support/evaluator_runs.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/record_checks.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 namespace {

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/dialogue.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/utf8_text.h"
 #include "converter/converter_dialogue.h"
 #include "converter/field_bounds.h"
+#include "screen/dialogue.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/record_checks.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/terminal_keyboard.h"
+#include "screen/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

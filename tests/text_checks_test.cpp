@@ -2,7 +2,7 @@
 // UTF-8, found in every instruction set however the text is cut into
 // blocks, the count of line ends, and the line that the warning names,
 // whether the file can be read again for it or not.
-#include "console/text_checks.h"
+#include "text/text_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/memory_file_system.h"
-#include "console/text_blocks.h"
+#include "tests/support/memory_file_system.h"
+#include "text/instruction_set.h"
+#include "text/text_blocks.h"
 
 namespace quillon {
 namespace {

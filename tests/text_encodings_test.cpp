@@ -10,19 +10,19 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/run_error.h"
-#include "console/text_blocks.h"
-#include "console/text_reader.h"
-#include "console/utf16_decoder.h"
-#include "console/utf8_text.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "files/run_error.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
 #include "tests/support/evaluator_runs.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/text_forms.h"
+#include "text/text_blocks.h"
+#include "text/text_reader.h"
+#include "text/utf16_decoder.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 namespace {

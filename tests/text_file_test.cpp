@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_file_system.h"
-#include "console/posix_file_system.h"
-#include "console/run_error.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "files/posix_file_system.h"
+#include "files/run_error.h"
+#include "tests/support/memory_file_system.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/memory_screen.h"
-#include "console/run_error.h"
+#include "files/run_error.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+#include "tests/support/memory_screen.h"
 
 namespace quillon {
 namespace {

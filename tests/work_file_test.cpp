@@ -1,6 +1,6 @@
 // The command line's work file: written, read back from its start through
 // the same file, and never a name in its directory, made either way.
-#include "console/work_file.h"
+#include "files/work_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "console/failure_message.h"
-#include "console/instruction_set.h"
-#include "console/read_back_check.h"
-#include "console/run_error.h"
-#include "console/text_reader.h"
-#include "console/text_writer.h"
+#include "cli/failure_message.h"
 #include "converter/reference_buffer.h"
+#include "files/read_back_check.h"
+#include "files/run_error.h"
 #include "tests/support/scratch_directory.h"
+#include "text/instruction_set.h"
+#include "text/text_reader.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 namespace {

@@ -26,11 +26,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/utf8_text.h"
 #include "converter/labelled_fields.h"
 #include "converter/reference_buffer.h"
 #include "converter/reference_labeller.h"
 #include "converter/token_features.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/program_version.h"
+#include "cli/program_version.h"
 #include "converter/converter_options.h"
 #include "evaluator/evaluator_options.h"
 #include "tests/command_line/command_line_runs.h"

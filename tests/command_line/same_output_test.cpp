@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/reference_generator.h"
-#include "console/run_error.h"
+#include "files/run_error.h"
 #include "tests/command_line/command_line_runs.h"
 #include "tests/support/scratch_directory.h"
 

@@ -38,19 +38,19 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
-#include "console/utf8_text.h"
 #include "converter/converter_dialogue.h"
 #include "converter/field_bounds.h"
 #include "converter/reference_buffer.h"
 #include "evaluator/record_scanner.h"
+#include "screen/console.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/record_checks.h"
 #include "tests/support/text_forms.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 namespace {

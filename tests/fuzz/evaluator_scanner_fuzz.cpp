@@ -28,12 +28,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "screen/console.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 #include "tests/support/pause_watching_keyboard.h"
 #include "tests/support/text_forms.h"
 

@@ -1,11 +1,11 @@
 #include "tests/support/evaluator_runs.h"
 
-#include "console/console.h"
-#include "console/keyboard.h"
-#include "console/memory_file_system.h"
-#include "console/memory_screen.h"
 #include "evaluator/evaluator_dialogue.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
 #include "tests/support/fault_injecting_file_system.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/memory_screen.h"
 
 namespace quillon {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/file_system.h"
+#include "files/file_system.h"
 
 namespace quillon {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/instruction_set.h"
-#include "console/text_writer.h"
 #include "converter/record_writer.h"
+#include "text/instruction_set.h"
+#include "text/text_writer.h"
 
 namespace quillon {
 

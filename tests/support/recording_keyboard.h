@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console/keyboard.h"
-#include "console/memory_screen.h"
+#include "screen/keyboard.h"
+#include "tests/support/memory_screen.h"
 
 namespace quillon {
 

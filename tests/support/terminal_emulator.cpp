@@ -2,7 +2,7 @@
 
 #include <vterm.h>
 
-#include "console/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace quillon {
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
-#include "console/dialogue.h"
-#include "console/program_run.h"
-#include "console/run_error.h"
-#include "console/terminal_program.h"
+#include "cli/program_run.h"
+#include "files/run_error.h"
+#include "screen/console.h"
+#include "screen/dialogue.h"
+#include "screen/terminal_program.h"
 
 namespace {
 
