@@ -16,6 +16,7 @@
 #include "console/file_system.h"
 #include "console/instruction_set.h"
 #include "console/text_blocks.h"
+#include "text/character_predicates.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -169,7 +170,7 @@ class TextReader {
       return line.size();
     }
 #endif
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && is_blank(line[at])) ++at;
     return at;
   }
   // Passes over empty lines, takes at most `spill.size()` characters of the
