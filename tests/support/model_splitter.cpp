@@ -47,7 +47,7 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// Positions are 1-based, as in the reference buffer. The sentence ends of
+// Positions count from 1, as the rules were first written down. The sentence ends of
 // titles and author lists are the converter's own (they have tests of
 // their own); everything else is decided here, one position at a time.
 struct Model {
