@@ -47,9 +47,10 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// Positions count from 1, as the rules were first written down. The sentence ends of
-// titles and author lists are the converter's own (they have tests of
-// their own); everything else is decided here, one position at a time.
+// Positions count from 1, as the rules were first written down: a model
+// apart from the converter's code. The sentence ends of titles and author
+// lists are the converter's own (they have tests of their own); everything
+// else is decided here, one position at a time.
 struct Model {
   std::string text;  // the buffer: the text, then blanks to position 1020
   int n;
