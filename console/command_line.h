@@ -37,8 +37,6 @@ struct Arguments {
   // The first thing not understood; the options before it and after it are
   // still read, so that --help anywhere can be seen.
   std::string error;
-
-  bool has(std::string_view name) const;
 };
 
 Arguments read_arguments(std::span<const OptionSpec> specs, std::span<const char* const> args);

@@ -216,9 +216,4 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   return all;
 }
 
-FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions) {
-  ReferenceLabels labels;
-  return find_field_bounds(text, instructions, labels);
-}
-
 }  // namespace quillon

@@ -50,9 +50,6 @@ struct FieldBounds {
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions,
                               ReferenceLabels& labels);
 
-// The same for a caller that keeps no labels.
-FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions);
-
 // The year of a year-comma reference, or npos: the first year from `from`
 // on (after a list label) is followed by its comma, or by one small letter
 // and its comma (1885b,), does not stand in brackets, and the text in front
