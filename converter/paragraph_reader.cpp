@@ -32,14 +32,14 @@ LineStart pass_leading_space(TextReader& references) {
 
 // A letter or a digit; a byte of a character beyond ASCII (a letter with an
 // accent, in UTF-8 or in an old code page) is taken as a letter.
-bool is_letter_or_digit(char c) {
-  return static_cast<unsigned char>(c) >= 0x80 || quillon::is_letter_or_digit(c);
+bool is_word_character(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || is_letter_or_digit(c);
 }
 
 // Whether a line's text ends a word broken at a hyphen: a hyphen right
 // after a letter or a digit (`Ground-` / `water`). `before` is the
 // character in front of the last, a blank when there is none.
-bool ends_broken_word(char last, char before) { return last == '-' && is_letter_or_digit(before); }
+bool ends_broken_word(char last, char before) { return last == '-' && is_word_character(before); }
 
 // Writes a line's text, which is not empty and lies in the reader's block,
 // to the intermediate file, and one blank unless it ends in one. A line
