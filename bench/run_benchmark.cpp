@@ -37,8 +37,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
 #include "bench/reference_generator.h"
+#include "harness/process_runner.h"
 
 #ifdef QUILLON_BENCH_VTERM
 #include <vterm.h>
@@ -46,10 +46,10 @@
 
 namespace {
 
-using quillon::bench::ChildCommand;
-using quillon::bench::ChildResult;
-using quillon::bench::Output;
-using quillon::bench::StartedChild;
+using quillon::Output;
+using quillon::ProcessCommand;
+using quillon::ProcessEnd;
+using quillon::ProcessResult;
 
 struct Options {
   std::string build;
@@ -191,14 +191,17 @@ void remove_outputs(const Options& options, std::initializer_list<std::string> n
   for (const std::string& name : names) ::unlink((options.work + "/" + name).c_str());
 }
 
-void record_run(Timing& timing, const ChildCommand& command, const std::function<void()>& before) {
+void record_run(Timing& timing, const ProcessCommand& command,
+                const std::function<void()>& before) {
   if (before) before();
   // Earlier runs' files go to the disk now, not while this run is timed.
   ::sync();
-  ChildResult result = quillon::bench::run_child(command);
-  if (!result.exited || result.status != 0) {
-    std::fprintf(stderr, "%s failed (status %d): %s\n", command.program.c_str(), result.status,
-                 result.error_output.c_str());
+  const ProcessResult result = quillon::run_watched(command);
+  if (result.end != ProcessEnd::exited(0)) {
+    std::ostringstream end;
+    end << result.end;
+    std::fprintf(stderr, "%s failed (%s): %s\n", command.command[0].c_str(), end.str().c_str(),
+                 result.errors.c_str());
     timing.ok = false;
   }
   timing.all_seconds.push_back(result.seconds);
@@ -209,37 +212,41 @@ void record_run(Timing& timing, const ChildCommand& command, const std::function
   timing.peak_rss_kib = std::max(timing.peak_rss_kib, result.peak_rss_kib);
 }
 
-Timing best_of(int repeat, const ChildCommand& command,
+Timing best_of(int repeat, const ProcessCommand& command,
                const std::function<void()>& before_each = {}) {
   Timing timing;
   for (int run = 0; run < repeat; ++run) record_run(timing, command, before_each);
   return timing;
 }
 
-ChildCommand converter_run(const Options& options, const std::string& input,
-                           const std::string& output, int layout) {
-  ChildCommand command;
-  command.program = options.build + "/converter/quillon255";
+ProcessCommand converter_run(const Options& options, const std::string& input,
+                             const std::string& output, int layout) {
+  ProcessCommand command;
+  command.command = {options.build + "/converter/quillon255"};
   command.directory = options.work;
   command.keys = input + "\r" + output + "\r" + std::to_string(layout) + "xx";
-  command.timeout_seconds = 600;
+  command.output = Output::kDevNull;
+  command.timeout = std::chrono::minutes(10);
   return command;
 }
 
-ChildCommand evaluator_run(const Options& options, const std::string& input) {
-  ChildCommand command;
-  command.program = options.build + "/evaluator/yardlo";
+ProcessCommand evaluator_run(const Options& options, const std::string& input) {
+  ProcessCommand command;
+  command.command = {options.build + "/evaluator/yardlo"};
   command.directory = options.work;
   command.keys = input + "\rx";
-  command.timeout_seconds = 600;
+  command.output = Output::kDevNull;
+  command.timeout = std::chrono::minutes(10);
   return command;
 }
 
-ChildCommand floor_run(const Options& options, std::vector<std::string> arguments) {
-  ChildCommand floor;
-  floor.program = options.build + "/bench/quillon_io_floor";
+ProcessCommand floor_run(const Options& options, std::vector<std::string> arguments) {
+  ProcessCommand floor;
+  floor.command = {options.build + "/bench/quillon_io_floor"};
+  floor.command.insert(floor.command.end(), arguments.begin(), arguments.end());
   floor.directory = options.work;
-  floor.arguments = std::move(arguments);
+  floor.output = Output::kDevNull;
+  floor.timeout = std::chrono::minutes(1);
   return floor;
 }
 
@@ -257,15 +264,16 @@ struct FileCalls {
   bool safe_outputs(int outputs) const { return syncs >= outputs && renames >= outputs; }
 };
 
-FileCalls probe_file_calls(const Options& options, ChildCommand command) {
+FileCalls probe_file_calls(const Options& options, ProcessCommand command) {
   const std::string trace = options.work + "/file-calls.txt";
   ::unlink(trace.c_str());
   command.environment = {"LD_PRELOAD=" + options.build + "/bench/" + QUILLON_BENCH_PROBE,
                          "QUILLON_FILE_CALL_PROBE=" + trace};
-  ChildResult result = quillon::bench::run_child(command);
-  if (!result.exited || result.status != 0) {
-    die(command.program + " failed (status " + std::to_string(result.status) +
-        "): " + result.error_output);
+  const ProcessResult result = quillon::run_watched(command);
+  if (result.end != ProcessEnd::exited(0)) {
+    std::ostringstream end;
+    end << result.end;
+    die(command.command[0] + " failed (" + end.str() + "): " + result.errors);
   }
   FileCalls calls;
   std::ifstream in(trace);
@@ -281,7 +289,7 @@ FileCalls probe_file_calls(const Options& options, ChildCommand command) {
   }
   ::unlink(trace.c_str());
   std::printf("%s: %d syncs, %d renames, %d locks in an untimed run\n",
-              command.program.substr(command.program.rfind('/') + 1).c_str(), calls.syncs,
+              command.command[0].substr(command.command[0].rfind('/') + 1).c_str(), calls.syncs,
               calls.renames, calls.locks);
   return calls;
 }
@@ -299,7 +307,7 @@ struct Row {
   std::string input;
   long long input_bytes = 0;
   unsigned long long references = 0;
-  ChildCommand command;
+  ProcessCommand command;
   std::function<void()> before_run;
   std::vector<std::string> floor_arguments;
   bool safe_outputs = false;
@@ -320,9 +328,9 @@ void against_floors(const Options& options, const Row& row, Timings& timings, in
   std::vector<std::string> safe = row.floor_arguments;
   passes.insert(passes.begin() + 1, "passes");
   safe.insert(safe.begin() + 1, "safe");
-  const ChildCommand floor_passes = floor_run(options, passes);
-  const ChildCommand floor_safe = floor_run(options, safe);
-  ChildCommand pinned = row.command;
+  const ProcessCommand floor_passes = floor_run(options, passes);
+  const ProcessCommand floor_safe = floor_run(options, safe);
+  ProcessCommand pinned = row.command;
   pinned.processor = one_processor;
   auto before_floor = [&] {
     remove_outputs(options, {"floor-output.dat", "floor-output.tmp", "floor-work.tmp"});
@@ -563,7 +571,7 @@ Row time_styles(const Options& options, StylesFigures& figures) {
                               "styles", 0, usable_processors().front());
 
   write_styles_input(options, sample, kShortReferences, "styles10.txt");
-  const ChildCommand short_run =
+  const ProcessCommand short_run =
       converter_run(options, "styles10.txt", "styles10.dat", kStylesLayout);
   figures.short_run = best_of(kShortRuns, short_run, [&options] {
     remove_outputs(options, {"STYLES10.DAT", "temp1.dat"});
@@ -598,9 +606,9 @@ struct ConcurrentRow {
 // Starts `runs` copies of `command`, each in its own directory below the
 // work directory (a run's files, its lock and MAX.DAT are per directory),
 // at once, and waits for them all.
-void run_batch(const Options& options, ChildCommand command, std::size_t runs, bool floor,
+void run_batch(const Options& options, const ProcessCommand& command, std::size_t runs, bool floor,
                ConcurrentRow& row) {
-  std::vector<StartedChild> children;
+  std::vector<ProcessCommand> commands(runs, command);
   for (std::size_t i = 0; i < runs; ++i) {
     const std::string directory = options.work + "/at-once-" + std::to_string(i);
     ::mkdir(directory.c_str(), 0777);
@@ -610,17 +618,16 @@ void run_batch(const Options& options, ChildCommand command, std::size_t runs, b
     }
   }
   ::sync();
-  const auto start = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < runs; ++i) {
-    command.directory = options.work + "/at-once-" + std::to_string(i);
-    children.push_back(quillon::bench::start_child(command));
+    commands[i].directory = options.work + "/at-once-" + std::to_string(i);
   }
-  const std::vector<ChildResult> results = quillon::bench::finish_children(children);
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<ProcessResult> results = quillon::run_side_by_side(commands);
   const double batch =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double wall = 0, cpu = 0;
-  for (const ChildResult& result : results) {
-    if (!result.exited || result.status != 0) row.ok = false;
+  for (const ProcessResult& result : results) {
+    if (result.end != ProcessEnd::exited(0)) row.ok = false;
     wall += result.seconds;
     cpu += result.cpu_seconds;
   }
@@ -651,13 +658,13 @@ std::vector<ConcurrentRow> time_at_once(const Options& options, const std::vecto
     concurrent.program = row.program + ", " + row.input;
     concurrent.runs = runs;
     // The inputs stay where they are: named from the run's directory.
-    const ChildCommand command = row.program == "yardlo"
-                                     ? evaluator_run(options, "../OUT1.DAT")
-                                     : converter_run(options, "../refs1.txt", "out1.dat", 1);
+    const ProcessCommand command = row.program == "yardlo"
+                                       ? evaluator_run(options, "../OUT1.DAT")
+                                       : converter_run(options, "../refs1.txt", "out1.dat", 1);
     std::vector<std::string> safe = row.floor_arguments;
     safe.insert(safe.begin() + 1, "safe");
     safe[2] = "../" + safe[2];
-    ChildCommand floor = floor_run(options, safe);
+    ProcessCommand floor = floor_run(options, safe);
     for (int turn = 0; turn < std::max(2, options.repeat / 2); ++turn) {
       run_batch(options, floor, runs, true, concurrent);
       run_batch(options, command, runs, false, concurrent);
@@ -715,7 +722,7 @@ std::vector<EncodingRow> measure_utf16(const Options& options) {
   write_utf16(options, "OUT1.DAT", "out1-utf16.dat");
   std::vector<EncodingRow> rows;
   // By turns, each run without its own outputs of the run before.
-  auto time_by_turns = [&](EncodingRow row, const ChildCommand& utf8, const ChildCommand& utf16,
+  auto time_by_turns = [&](EncodingRow row, const ProcessCommand& utf8, const ProcessCommand& utf16,
                            const std::vector<std::string>& utf8_outputs,
                            const std::vector<std::string>& utf16_outputs) {
     auto remove = [&](const std::vector<std::string>& names) {
@@ -783,7 +790,7 @@ std::vector<MemoryRow> measure_memory(const Options& options) {
   generate(options, 1, 0, 100000000, "mem100.txt");
   write_long_line(options, "line.txt");
   // A failed run counts as no figure, which fails the goal.
-  auto peak = [&](const ChildCommand& command) {
+  auto peak = [&](const ProcessCommand& command) {
     Timing timing = best_of(1, command);
     return timing.ok ? timing.peak_rss_kib : 0;
   };
@@ -853,18 +860,16 @@ struct ConsoleCost {
 // the scripted run with its screen output thrown away.
 ConsoleCost measure_console_cost(const Options& options) {
   ConsoleCost cost{};
-  ChildCommand in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
+  ProcessCommand in_terminal = converter_run(options, "refs1.txt", "out1.dat", 1);
   in_terminal.output = Output::kTerminal;
 #ifdef QUILLON_BENCH_VTERM
   cost.terminal_kind = "pseudo-terminal read by libvterm";
   Emulator emulator;
-  in_terminal.on_terminal_output = [&](const char* bytes, std::size_t size) {
-    emulator.feed(bytes, size);
-  };
+  in_terminal.on_output = [&](const char* bytes, std::size_t size) { emulator.feed(bytes, size); };
 #else
   cost.terminal_kind = "pseudo-terminal, output drained";
 #endif
-  const ChildCommand by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
+  const ProcessCommand by_script = converter_run(options, "refs1.txt", "out1.dat", 1);
   auto before = [&] { remove_outputs(options, {"OUT1.DAT", "temp1.dat"}); };
   for (int turn = 0; turn < options.repeat; ++turn) {
     record_run(cost.scripted, by_script, before);

@@ -27,13 +27,6 @@ const OptionSpec* by_letter(std::span<const OptionSpec> specs, char letter) {
 
 }  // namespace
 
-bool Arguments::has(std::string_view name) const {
-  for (const GivenOption& option : options) {
-    if (option.name == name) return true;
-  }
-  return false;
-}
-
 Arguments read_arguments(std::span<const OptionSpec> specs, std::span<const char* const> args) {
   Arguments arguments;
   auto note = [&arguments](std::string message) {

@@ -39,11 +39,27 @@ struct Arguments {
   // The first thing not understood; the options before it and after it are
   // still read, so that --help anywhere can be seen.
   std::string error;
-
-  bool has(std::string_view name) const;
 };
 
 Arguments read_arguments(std::span<const OptionSpec> specs, std::span<const char* const> args);
+
+// Sets `command.action` to Command::Action::kHelp or kVersion when --help
+// or --version is given, the first of them anywhere on the line winning
+// over everything else on it, a mistake included; returns whether one was.
+template <typename Command>
+bool take_help_or_version(const Arguments& arguments, Command& command) {
+  for (const GivenOption& option : arguments.options) {
+    if (option.name == "help") {
+      command.action = Command::Action::kHelp;
+      return true;
+    }
+    if (option.name == "version") {
+      command.action = Command::Action::kVersion;
+      return true;
+    }
+  }
+  return false;
+}
 
 // Writes "PROGRAM: MESSAGE" and where to find the usage on standard error;
 // returns kUsageStatus.

@@ -3,12 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "files/interrupt_cleanup.h"
 #include "files/standard_streams.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -56,7 +56,7 @@ std::string reason_in_words(int system_error, Operation operation) {
   }
   std::string words = std::strerror(system_error);
   if (!words.empty()) {
-    words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    words[0] = to_lower(words[0]);
   }
   return words;
 }

@@ -28,16 +28,7 @@ Layout layout_named(std::string_view name) {
 ConverterCommand read_converter_command(std::span<const char* const> args) {
   const Arguments arguments = read_arguments(kOptions, args);
   ConverterCommand command;
-  for (const GivenOption& option : arguments.options) {
-    if (option.name == "help") {
-      command.action = ConverterCommand::Action::kHelp;
-      return command;
-    }
-    if (option.name == "version") {
-      command.action = ConverterCommand::Action::kVersion;
-      return command;
-    }
-  }
+  if (take_help_or_version(arguments, command)) return command;
   if (!arguments.error.empty()) throw UsageError{arguments.error};
   for (const GivenOption& option : arguments.options) {
     if (option.name == "layout") command.layout = layout_named(option.value);

@@ -7,6 +7,7 @@
 #include "converter/labelled_fields.h"
 #include "converter/word_lexicon.h"
 #include "converter/years.h"
+#include "text/character_predicates.h"
 #include "text/utf8_text.h"
 
 namespace quillon {
@@ -14,14 +15,8 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-// A colon ends the classic title only from the seventh character on.
+// A colon ends the year-comma title only from the seventh character on.
 constexpr std::size_t kFirstTitleColon = 6;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The first colon from `from` on that may end a year or a title.
 std::size_t title_colon(std::string_view text, std::size_t from) {
@@ -34,7 +29,7 @@ std::size_t title_colon(std::string_view text, std::size_t from) {
   return kNone;
 }
 
-// The classic AUTHOR: everything in front of the year, less the blank (not
+// The year-comma AUTHOR: everything in front of the year, less the blank (not
 // a tab) just before it and a comma before that blank, or less a comma
 // straight before it.
 TextSpan author_before(std::string_view text, std::size_t base, std::size_t year) {
@@ -58,10 +53,10 @@ std::size_t year_end(std::string_view text, std::size_t year) {
   return end;
 }
 
-// The classic rules: AUTHOR in front of the first year, YEAR to the next
+// The year-comma rules: AUTHOR in front of the first year, YEAR to the next
 // comma (or to a colon before it), the title to the first colon, CITATION
 // behind it; without a colon the rest of the text is broken into fields.
-FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
+FieldBounds year_comma_fields(std::string_view text, std::size_t base, std::size_t year) {
   const std::size_t n = text.size();
   FieldBounds bounds;
   bounds.author = bounds.year = {base, base};
@@ -72,7 +67,7 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   if (colon != kNone && (year == kNone || colon < year)) {
     bounds.title = {base, colon};
     bounds.end = TitleEnd::kColon;
-    bounds.citation = colon;
+    bounds.colon = colon;
     return bounds;
   }
   if (year == kNone) {
@@ -97,7 +92,7 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
     bounds.year = {year, last};
     bounds.title = {colon, colon};
     bounds.end = TitleEnd::kColon;
-    bounds.citation = colon;
+    bounds.colon = colon;
     return bounds;
   }
   if (comma == kNone) {
@@ -111,7 +106,7 @@ FieldBounds classic(std::string_view text, std::size_t base, std::size_t year) {
   if (colon != kNone) {
     bounds.title = {title, colon};
     bounds.end = TitleEnd::kColon;
-    bounds.citation = colon;
+    bounds.colon = colon;
   } else {
     bounds.title = {title, n};
   }
@@ -164,8 +159,8 @@ bool holds_more_than_names(std::string_view text, std::size_t from, std::size_t 
 
 bool is_link_colon(std::string_view text, std::size_t at) {
   if (at + 2 < text.size() && text[at + 1] == '/' && text[at + 2] == '/') return true;
-  return at >= 3 && folded(text[at - 3]) == 'd' && folded(text[at - 2]) == 'o' &&
-         folded(text[at - 1]) == 'i';
+  return at >= 3 && to_lower(text[at - 3]) == 'd' && to_lower(text[at - 2]) == 'o' &&
+         to_lower(text[at - 1]) == 'i';
 }
 
 std::size_t list_label_length(std::string_view text) {
@@ -203,7 +198,7 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   const std::size_t label =
       !text.empty() && (is_digit(text[0]) || text[0] == '[') ? list_label_length(text) : 0;
   const std::size_t year = year_comma_year(text, label, instructions);
-  if (year != kNone) return classic(text, label, year);
+  if (year != kNone) return year_comma_fields(text, label, year);
   // The model is looked up only for a reference that needs it: most are
   // year-comma.
   label_reference(text, built_in_labeller_model(), instructions, labels);
@@ -217,13 +212,8 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
   while (end > 0 && is_blank(text[end - 1])) --end;
   all.title = {0, end};
   all.end = TitleEnd::kSentence;
-  all.citation = text.size();
+  all.citation_first = text.size();
   return all;
-}
-
-FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions) {
-  ReferenceLabels labels;
-  return find_field_bounds(text, instructions, labels);
 }
 
 }  // namespace quillon

@@ -21,12 +21,12 @@ struct TextSpan {
 };
 
 enum class TitleEnd {
-  // The classic form: the title ends at a colon, CITATION is behind it, and
-  // a break's look-ahead may run on into CITATION.
+  // The year-comma form: the title ends at a colon, CITATION is behind it,
+  // and a break's look-ahead may run on into CITATION.
   kColon,
   // The title ends at its sentence's end; CITATION is the rest.
   kSentence,
-  // The classic form without a colon: the rest of the text is broken into
+  // The year-comma form without a colon: the rest of the text is broken into
   // TITLE1, TITLE2 and CITATION.
   kRemainder,
 };
@@ -37,8 +37,10 @@ struct FieldBounds {
   // The title run; for kRemainder the remainder, to the end of the text.
   TextSpan title;
   TitleEnd end = TitleEnd::kRemainder;
-  // kColon: the colon. kSentence: where CITATION begins.
-  std::size_t citation = 0;
+  // kColon: the colon that ends the title.
+  std::size_t colon = 0;
+  // kSentence: where CITATION begins.
+  std::size_t citation_first = 0;
   bool year_found = false;
 };
 
@@ -47,9 +49,6 @@ struct FieldBounds {
 // the text (`labels.tokens.count` is left alone otherwise).
 FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions,
                               ReferenceLabels& labels);
-
-// The same for a caller that keeps no labels.
-FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions);
 
 // The year of a year-comma reference, or npos: the first year from `from`
 // on (after a list label) is followed by its comma, or by one small letter

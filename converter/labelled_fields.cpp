@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "converter/word_lexicon.h"
+#include "text/character_predicates.h"
 #include "text/utf8_text.h"
 
 namespace quillon {
@@ -54,7 +55,7 @@ std::size_t closing_marks_length(std::string_view text, std::size_t at) {
 // year (1990a).
 bool is_year_letter(std::string_view text, const Token& token) {
   return token.kind == TokenKind::kWord && !token.blank_before && token.size() == 1 &&
-         text[token.first] >= 'a' && text[token.first] <= 'z';
+         is_lower(text[token.first]);
 }
 
 // A dash or slash between the years of a range (1988-2009, 1990/91).
@@ -68,8 +69,7 @@ std::size_t citation_from(std::string_view text, std::size_t at) {
   while (at < text.size()) {
     const std::size_t length = closing_marks_length(text, at);
     if (length == 0) break;
-    if ((text[at] == '"' || text[at] == '\'') && at > 0 &&
-        (text[at - 1] == ' ' || text[at - 1] == '\t')) {
+    if ((text[at] == '"' || text[at] == '\'') && at > 0 && is_blank(text[at - 1])) {
       break;
     }
     at += length;
@@ -221,7 +221,7 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
     if (rest < text.size() && (text[rest] == ')' || text[rest] == ']')) ++rest;
     bounds.title = {rest, rest};
   }
-  bounds.citation = citation_from(text, rest);
+  bounds.citation_first = citation_from(text, rest);
 
   // With nothing in front of the date or title, AUTHOR is the names that
   // stand behind them (they stay in CITATION too).

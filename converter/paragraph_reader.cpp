@@ -1,13 +1,12 @@
 #include "converter/paragraph_reader.h"
 
-#include <cctype>
 #include <string_view>
+
+#include "text/character_predicates.h"
 
 namespace quillon {
 
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 // Passes over the line's leading blanks and tabs. A line that holds nothing
 // else is empty (the reader then stands at its line end); any other line is
@@ -21,7 +20,7 @@ LineStart pass_leading_space(TextReader& references) {
     std::string_view piece = references.line_piece();
     if (piece.empty()) return LineStart::kEmpty;
     std::size_t i = 0;
-    while (i < piece.size() && is_space(piece[i])) ++i;
+    while (i < piece.size() && is_blank(piece[i])) ++i;
     if (leading == 0 && i > 0) tab_first = piece[0] == '\t';
     leading += i;
     references.pass(i);
@@ -33,15 +32,14 @@ LineStart pass_leading_space(TextReader& references) {
 
 // A letter or a digit; a byte of a character beyond ASCII (a letter with an
 // accent, in UTF-8 or in an old code page) is taken as a letter.
-bool is_letter_or_digit(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x80 || std::isalnum(byte) != 0;
+bool is_word_character(char c) {
+  return static_cast<unsigned char>(c) >= 0x80 || is_letter_or_digit(c);
 }
 
 // Whether a line's text ends a word broken at a hyphen: a hyphen right
 // after a letter or a digit (`Ground-` / `water`). `before` is the
 // character in front of the last, a blank when there is none.
-bool ends_broken_word(char last, char before) { return last == '-' && is_letter_or_digit(before); }
+bool ends_broken_word(char last, char before) { return last == '-' && is_word_character(before); }
 
 // Writes a line's text, which is not empty and lies in the reader's block,
 // to the intermediate file, and one blank unless it ends in one. A line

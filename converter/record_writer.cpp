@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "converter/field_bounds.h"
+#include "text/character_predicates.h"
 #include "text/text_reader.h"
 #include "text/utf8_text.h"
 
@@ -36,7 +37,8 @@ static_assert(kLongestRecord <= TextWriter::kCapacity);
 static_assert(kBlockPadding >= kReferenceSlack);
 
 // Writes one reference's record from where its fields lie, at `out`, which
-// has room for kLongestRecord bytes. Positions are 1-based.
+// has room for kLongestRecord bytes. Positions count from 0, and a stretch
+// of text runs from its first position to in front of its end, as TextSpan.
 class RecordText {
  public:
   RecordText(std::string_view reference, int field_limit, InstructionSet instructions, char* out)
@@ -58,19 +60,19 @@ class RecordText {
     separate(kFieldSeparator);
     write_span(bounds.year);
     separate(kFieldSeparator);
-    const int title_first = first_of(bounds.title);
-    const int title_last = last_of(bounds.title);
+    const int title_first = static_cast<int>(bounds.title.first);
+    const int title_end = static_cast<int>(bounds.title.last);
     switch (bounds.end) {
       case TitleEnd::kColon:
-        write_title(title_first, title_last);
-        write_citation_behind_colon(first_of({bounds.citation, bounds.citation}));
+        write_title(title_first, title_end);
+        write_citation_behind_colon(static_cast<int>(bounds.colon));
         break;
       case TitleEnd::kSentence:
         // A break's look-ahead ends with the title: CITATION's first word
         // has no say in where the title breaks.
-        look_end_ = title_last;
-        write_title(title_first, title_last);
-        write_citation_from(first_of({bounds.citation, bounds.citation}));
+        look_end_ = title_end;
+        write_title(title_first, title_end);
+        write_citation_from(static_cast<int>(bounds.citation_first));
         break;
       case TitleEnd::kRemainder:
         write_remainder(title_first);
@@ -91,7 +93,7 @@ class RecordText {
   // The labeller's tokens and labels: kept here, on the writer's stack, so
   // that no reference allocates.
   ReferenceLabels labels_;
-  char at(int p) const { return text_[p - 1]; }
+  char at(int p) const { return text_[p]; }
   void put(char c) { *out_++ = c; }
   void put(std::string_view text) {
     std::memcpy(out_, text.data(), text.size());
@@ -109,28 +111,28 @@ class RecordText {
     } while (at < size);
     out_ += size;
   }
-  static int first_of(TextSpan span) { return static_cast<int>(span.first) + 1; }
-  static int last_of(TextSpan span) { return static_cast<int>(span.last); }
 
   // Text goes out as it is, except that each double quote is written twice,
   // so that a reader of the file sees it as text and not as a field's end.
   // Text without a quote is copied whole.
-  void write_span(int first, int last) {
-    if (last < first) return;
-    field_ += last - first + 1;
-    const char* from = text_ + (first - 1);
-    const char* const end = text_ + last;
+  void write_span(int first, int end) {
+    if (end <= first) return;
+    field_ += end - first;
+    const char* from = text_ + first;
+    const char* const stop = text_ + end;
     while (has_quote_) {
-      const void* found = std::memchr(from, '"', static_cast<std::size_t>(end - from));
+      const void* found = std::memchr(from, '"', static_cast<std::size_t>(stop - from));
       if (found == nullptr) break;
       const char* quote = static_cast<const char*>(found);
       copy_text(from, static_cast<std::size_t>(quote - from + 1));
       put('"');
       from = quote + 1;
     }
-    copy_text(from, static_cast<std::size_t>(end - from));
+    copy_text(from, static_cast<std::size_t>(stop - from));
   }
-  void write_span(TextSpan span) { write_span(first_of(span), last_of(span)); }
+  void write_span(TextSpan span) {
+    write_span(static_cast<int>(span.first), static_cast<int>(span.last));
+  }
   void put_text(char c) {
     ++field_;
     put(c);
@@ -138,8 +140,8 @@ class RecordText {
   }
 
   // TITLE1, and TITLE2 as a blank when the title was not broken.
-  void write_title(int first, int last) {
-    const int breaks = write_run(first, last, RunForm::kTitle);
+  void write_title(int first, int end) {
+    const int breaks = write_run(first, end, RunForm::kTitle);
     if (breaks == 0) separate(kSeparatorWithBlank);
     separate(kFieldSeparator);
   }
@@ -147,25 +149,24 @@ class RecordText {
   // The text after the colon, less one blank behind it, one more leading
   // blank and the final blank.
   void write_citation_behind_colon(int colon) {
-    int position = (colon < length_ && (at(colon + 1) == ' ' || at(colon + 1) == '\t')) ? colon + 2
-                                                                                        : colon + 1;
-    if (position > length_) return;
+    const int position = colon + 1 < length_ && is_blank(at(colon + 1)) ? colon + 2 : colon + 1;
+    if (position >= length_) return;
     if (at(position) != ' ') put_text(at(position));
-    write_span(position + 1, at(length_) == ' ' ? length_ - 1 : length_);
+    write_span(position + 1, at(length_ - 1) == ' ' ? length_ - 1 : length_);
   }
 
   // The rest of the text from `first`, less the blanks at its ends; one
   // blank when nothing is left.
   void write_citation_from(int first) {
-    int last = length_;
-    while (last >= first && (at(last) == ' ' || at(last) == '\t')) --last;
-    while (first <= last && (at(first) == ' ' || at(first) == '\t')) ++first;
-    if (first > last) {
+    int end = length_;
+    while (end > first && is_blank(at(end - 1))) --end;
+    while (first < end && is_blank(at(first))) ++first;
+    if (first >= end) {
       put(' ');
       field_ = 1;
       return;
     }
-    write_span(first, last);
+    write_span(first, end);
   }
 
   // No colon: the text after YEAR, broken into as many as three fields; the
@@ -183,38 +184,38 @@ class RecordText {
   // as if a blank followed it (the reference buffer of 1020 positions is
   // blank behind the text), and so does a title that ends at its sentence.
   int look_ahead(int position) const {
-    for (int next = position + 1; next <= look_end_; ++next) {
+    for (int next = position + 1; next < look_end_; ++next) {
       if (at(next) == ' ') return next - position;
     }
-    return look_end_ + 1 - position;
+    return look_end_ - position;
   }
 
   // Plain text of a run; a remainder never ends in the text's final blank.
-  void write_text(int first, int last, RunForm form) {
-    if (form == RunForm::kRemainder && last == length_ && at(length_) == ' ') --last;
-    write_span(first, last);
+  void write_text(int first, int end, RunForm form) {
+    if (form == RunForm::kRemainder && end == length_ && at(length_ - 1) == ' ') --end;
+    write_span(first, end);
   }
 
-  // Writes positions first to last, breaking at a blank whose count lies in
-  // the window 236 to L + 1 when the word behind it would end past count L.
+  // Writes the run [first, end), breaking at a blank whose count lies in the
+  // window 236 to L + 1 when the word behind it would end past count L.
   // The new field starts with that blank. Returns the number of breaks.
-  int write_run(int first, int last, RunForm form) {
+  int write_run(int first, int end, RunForm form) {
     const int window_end = limit_ + 1;
     const int max_breaks = form == RunForm::kTitle ? 1 : 2;
     int breaks = 0;
     int count = 0;
     int position = first;
-    while (position <= last) {
+    while (position < end) {
       if (breaks == max_breaks || count >= window_end) {
-        write_text(position, last, form);
+        write_text(position, end, form);
         break;
       }
       if (count < kWindowStart - 1) {
         // Below the window nothing is decided: write up to count 235 at once.
-        int end = std::min(last, position + (kWindowStart - 1 - count) - 1);
-        write_text(position, end, form);
-        count += end - position + 1;
-        position = end + 1;
+        const int stop = std::min(end, position + (kWindowStart - 1 - count));
+        write_text(position, stop, form);
+        count += stop - position;
+        position = stop;
         continue;
       }
       ++count;
@@ -223,7 +224,7 @@ class RecordText {
         separate(kSeparatorWithBlank);
         ++breaks;
         if (form == RunForm::kRemainder) count = 0;
-      } else if (!(form == RunForm::kRemainder && position == length_ && c == ' ')) {
+      } else if (!(form == RunForm::kRemainder && position == length_ - 1 && c == ' ')) {
         put_text(c);
       }
       ++position;
@@ -253,7 +254,7 @@ class RecordText {
   char* out_;
   const bool has_quote_;
   const bool counts_fields_;
-  int look_end_;   // the last position a break's look-ahead may reach
+  int look_end_;   // where a break's look-ahead stops, as a span's end
   int field_ = 0;  // characters of the reference in the field under way
   bool over_limit_ = false;
 };

@@ -12,9 +12,6 @@ namespace quillon {
 inline constexpr std::size_t kReferencePieceLength = 255;
 inline constexpr std::size_t kReferenceLength = 4 * kReferencePieceLength;
 
-// Position p (1-based) of the text is element p - 1.
-using ReferenceBuffer = std::array<char, kReferenceLength>;
-
 // A reference as read: the buffer's positions and the bytes behind them
 // that a UTF-8 character begun in front of the cut may take.
 inline constexpr std::size_t kReferenceReadLength = kReferenceLength + kLongestUtf8Character - 1;

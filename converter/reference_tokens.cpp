@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "text/character_predicates.h"
+
 namespace quillon {
 
 namespace {
-
-bool is_ascii_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // A character of more than one byte and what it is to the tokens.
 enum class Wide { kLetter, kMark, kBlank };
@@ -59,7 +58,7 @@ bool starts_with_folded(std::string_view text, std::size_t at, std::string_view 
   if (text.size() - at < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     const char c = text[at + i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c) != prefix[i]) return false;
+    if (to_lower(c) != prefix[i]) return false;
   }
   return true;
 }
@@ -78,7 +77,7 @@ bool link_begins(std::string_view text, std::size_t at) {
 
 bool is_blank_at(std::string_view text, std::size_t at) {
   const unsigned char c = static_cast<unsigned char>(text[at]);
-  return c == ' ' || c == '\t' || (c >= 0x80 && wide_at(text, at).kind == Wide::kBlank);
+  return is_blank(c) || (c >= 0x80 && wide_at(text, at).kind == Wide::kBlank);
 }
 
 // A link runs to the next blank; the marks that close the sentence or a
@@ -117,7 +116,7 @@ bool is_apostrophe(std::string_view text, std::size_t at, std::size_t& length) {
 
 bool letter_at(std::string_view text, std::size_t at) {
   const unsigned char c = static_cast<unsigned char>(text[at]);
-  return c < 0x80 ? is_ascii_letter(c) : wide_at(text, at).kind == Wide::kLetter;
+  return c < 0x80 ? is_letter(c) : wide_at(text, at).kind == Wide::kLetter;
 }
 
 }  // namespace
@@ -129,7 +128,7 @@ void tokenize(std::string_view text, ReferenceTokens& tokens) {
   std::size_t at = 0;
   while (at < text.size() && tokens.count < kMaxTokens) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c == ' ' || c == '\t') {
+    if (is_blank(c)) {
       blank = true;
       ++at;
       continue;
@@ -153,7 +152,7 @@ void tokenize(std::string_view text, ReferenceTokens& tokens) {
     } else if (is_digit(c)) {
       token.kind = TokenKind::kNumber;
       while (end < text.size() && is_digit(static_cast<unsigned char>(text[end]))) ++end;
-    } else if (is_ascii_letter(c) || (c >= 0x80 && wide.kind == Wide::kLetter)) {
+    } else if (is_letter(c) || (c >= 0x80 && wide.kind == Wide::kLetter)) {
       token.kind = TokenKind::kWord;
       end = at + wide.length;
       while (end < text.size()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converter/word_lexicon.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -70,9 +71,6 @@ enum Coarse : std::uint8_t {
   kOtherMark,
   kLinkToken,
 };
-
-bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
 std::size_t mark_index(std::string_view mark) {
   // Most marks are one ASCII byte: looked for among the first 23 only.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/character_predicates.h"
+
 namespace quillon {
 
 enum WordClass : std::uint16_t {
@@ -37,7 +39,7 @@ inline constexpr std::uint16_t kFeatureClasses = (1 << 13) - 1;
 constexpr std::uint32_t folded_word_hash(std::string_view word) {
   std::uint32_t hash = 2166136261u;
   for (char c : word) {
-    const unsigned char b = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c | 0x20 : c);
+    const auto b = static_cast<unsigned char>(to_lower(c));
     hash = (hash ^ b) * 16777619u;
   }
   return hash;

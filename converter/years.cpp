@@ -4,17 +4,9 @@
 #include <cstring>
 
 #include "converter/character_search.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
-
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_alnum(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-}  // namespace
 
 bool is_year_at(std::string_view text, std::size_t at) {
   if (at + 4 > text.size()) return false;
@@ -24,7 +16,7 @@ bool is_year_at(std::string_view text, std::size_t at) {
     return false;
   }
   if (!is_digit(text[at + 2]) || !is_digit(text[at + 3])) return false;
-  if (at > 0 && is_ascii_alnum(text[at - 1])) return false;
+  if (at > 0 && is_letter_or_digit(text[at - 1])) return false;
   return at + 4 == text.size() || !is_digit(text[at + 4]);
 }
 

@@ -39,7 +39,7 @@ void measure_lines(LineEvaluation& run, EvaluationDisplay& display) {
       measure_bytes_and_characters(record, lengths, characters);
     } else if (lines.at_end()) {
       break;
-    } else if (lines.at_line_end()) {
+    } else if (lines.line_piece().empty()) {
       lines.skip_line();  // an empty line whose line end crosses the block's edge
       continue;
     } else {

@@ -28,16 +28,7 @@ EvaluatorCommand::Printed EvaluatorCommand::printed() const {
 EvaluatorCommand read_evaluator_command(std::span<const char* const> args) {
   const Arguments arguments = read_arguments(kOptions, args);
   EvaluatorCommand command;
-  for (const GivenOption& option : arguments.options) {
-    if (option.name == "help") {
-      command.action = EvaluatorCommand::Action::kHelp;
-      return command;
-    }
-    if (option.name == "version") {
-      command.action = EvaluatorCommand::Action::kVersion;
-      return command;
-    }
-  }
+  if (take_help_or_version(arguments, command)) return command;
   if (!arguments.error.empty()) throw UsageError{arguments.error};
   bool table_given = false;
   for (const GivenOption& option : arguments.options) {

@@ -32,19 +32,20 @@ void LineMeter::measure(std::string_view piece) {
 }
 
 void LineMeter::decide(bool at_end) {
-  const std::int64_t q = decided_ + 1;
+  const std::int64_t q = decided_;
   const char c = held_[0];
-  // Before the line's end the three followers are there, none of them the
-  // last character.
-  const std::int64_t last = at_end ? seen_ - 1 : seen_;
-  if (q == 1 || q > last) {
+  // Where the fields' text ends: in front of the line's last character, the
+  // last field's closing quote. Before the line's end the three followers
+  // are there, none of them the last character.
+  const std::int64_t end = at_end ? seen_ - 1 : seen_;
+  if (q == 0 || q >= end) {
     // The first field's opening quote and the last field's closing one,
     // whatever they hold.
   } else if (q < next_) {
     // The second quote of a "", taken with the first; or the `,"` of a
     // separator, in no field.
     if (q >= field_start_) count(c);
-  } else if (c == '"' && q + 2 <= last && held_[1] == ',' && held_[2] == '"') {
+  } else if (c == '"' && q + 2 < end && held_[1] == ',' && held_[2] == '"') {
     ++separators_;
     if (separators_ <= 4) {
       const auto slot = static_cast<std::size_t>(separators_ - 1);
@@ -56,7 +57,7 @@ void LineMeter::decide(bool at_end) {
     field_bytes_ = field_characters_ = pairs_ = 0;
     unfinished_count_ = 0;
   } else {
-    if (c == '"' && q + 1 <= last && held_[1] == '"') {
+    if (c == '"' && q + 1 < end && held_[1] == '"') {
       ++pairs_;
       next_ = q + 2;
     }

@@ -36,7 +36,7 @@ class LineMeter {
   static constexpr std::size_t kHeldLine = 4096;
   // The next characters of a line measured as it comes.
   void measure(std::string_view piece);
-  // Decides the character at position decided_ + 1 (counted from 1), whose
+  // Decides the character at position decided_ (counted from 0), whose
   // three followers, where the line has them, are in held_.
   void decide(bool at_end);
   // A character of the current field's text.
@@ -56,8 +56,8 @@ class LineMeter {
   char held_[4] = {};
   std::size_t held_count_ = 0;
   // Where the piece after the last one taken begins (see measure_fields).
-  std::int64_t next_ = 2;
-  std::int64_t field_start_ = 2;
+  std::int64_t next_ = 1;
+  std::int64_t field_start_ = 1;
   std::int64_t separators_ = 0;
   std::int64_t field_bytes_ = 0;
   std::int64_t field_characters_ = 0;

@@ -61,59 +61,57 @@ void for_each_quote(const char* text, std::size_t from, std::size_t to, Visit&& 
 }
 
 // Finds the record's fields, reading from left to right, and stores in each
-// slot `length_of(first, last, pairs)`: the 1-based positions of the field's
-// text and the number of "" in it.
+// slot `length_of(first, end, pairs)`: where the field's text begins and
+// ends (in front of `end`, counted from 0) and the number of "" in it.
 template <class LengthOf>
 void measure_with(std::string_view record, FieldLengths& lengths, LengthOf length_of) {
   const int length = static_cast<int>(record.size());
   if (length < 4) return;
   const char* const text = record.data();
-  auto at = [text](int position) { return text[position - 1]; };
-  // Position 1 is taken as the first field's opening quote, whatever it
-  // holds, and the last character as the last field's closing one: the
-  // fields' text lies between.
-  const int last = length - 1;
-  int field_start = 2;
+  // The first character is taken as the first field's opening quote,
+  // whatever it holds, and the last character as the last field's closing
+  // one: the fields' text lies between.
+  const int end = length - 1;
+  int field_start = 1;
   int separators = 0;
   // The text is read from left to right, one piece at a time: a "," is a
   // separator, else a "" is one quote of the text, else a character is
   // itself. Only a quote can begin a piece of more than one character, so
   // only the quotes are looked at; `next` is where the piece after the last
   // one taken begins, and a quote in front of it was taken with that piece.
-  int next = 2;
+  int next = 1;
   // The "" in the current field, each one character of its text.
   int pairs = 0;
-  for_each_quote(text, 1, static_cast<std::size_t>(last), [&](std::size_t index) {
-    const int p = static_cast<int>(index) + 1;
+  for_each_quote(text, 1, static_cast<std::size_t>(end), [&](std::size_t index) {
+    const int p = static_cast<int>(index);
     if (p < next) return;
-    if (p + 2 <= last && at(p + 1) == ',' && at(p + 2) == '"') {
+    if (p + 2 < end && text[p + 1] == ',' && text[p + 2] == '"') {
       ++separators;
       // A field closed by the sixth or a later separator has no slot; the
       // fifth's slot is taken over by the last field below.
       if (separators <= static_cast<int>(kFieldCount)) {
-        lengths[static_cast<std::size_t>(separators - 1)] = length_of(field_start, p - 1, pairs);
+        lengths[static_cast<std::size_t>(separators - 1)] = length_of(field_start, p, pairs);
       }
       field_start = next = p + 3;
       pairs = 0;
-    } else if (p + 1 <= last && at(p + 1) == '"') {
+    } else if (p + 1 < end && text[p + 1] == '"') {
       ++pairs;
       next = p + 2;
     }
   });
-  lengths[kCitation] = length_of(field_start, last, pairs);
+  lengths[kCitation] = length_of(field_start, end, pairs);
 }
 
 }  // namespace
 
 void measure_fields(std::string_view record, FieldLengths& lengths) {
-  measure_with(record, lengths,
-               [](int first, int last, int pairs) { return last - first + 1 - pairs; });
+  measure_with(record, lengths, [](int first, int end, int pairs) { return end - first - pairs; });
 }
 
 void measure_field_characters(std::string_view record, FieldLengths& characters) {
-  measure_with(record, characters, [record](int first, int last, int pairs) {
-    const std::string_view field = record.substr(static_cast<std::size_t>(first - 1),
-                                                 static_cast<std::size_t>(last - first + 1));
+  measure_with(record, characters, [record](int first, int end, int pairs) {
+    const std::string_view field =
+        record.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(end - first));
     return static_cast<int>(utf8_characters(field)) - pairs;
   });
 }

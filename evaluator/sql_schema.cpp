@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "text/character_predicates.h"
+
 namespace quillon {
 
 namespace {
 
 constexpr std::size_t kLongestTableName = 63;
 
-bool letter_or_underscore(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool letter_or_underscore(char c) { return is_letter(c) || c == '_'; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool plain_table_name(std::string_view name) {
     return false;
   }
   return std::all_of(name.begin(), name.end(),
-                     [](char c) { return letter_or_underscore(c) || (c >= '0' && c <= '9'); });
+                     [](char c) { return letter_or_underscore(c) || is_digit(c); });
 }
 
 std::string create_table_statement(SqlDialect dialect, std::string_view table,

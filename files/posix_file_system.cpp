@@ -41,15 +41,7 @@ class PosixFile : public RawFile {
   PosixFile& operator=(const PosixFile&) = delete;
 
   long read(char* buffer, std::size_t size) override {
-    for (;;) {
-      ssize_t got = ::read(fd_, buffer, size);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (int error = wait_until_ready(POLLIN)) return -error;
-      } else if (errno != EINTR) {
-        return -errno;
-      }
-    }
+    return transfer([&] { return ::read(fd_, buffer, size); }, POLLIN);
   }
 
   bool can_read_back() override { return ::lseek(fd_, 0, SEEK_CUR) >= 0; }
@@ -66,15 +58,7 @@ class PosixFile : public RawFile {
   }
 
   long write(const char* data, std::size_t size) override {
-    for (;;) {
-      ssize_t put = ::write(fd_, data, size);
-      if (put >= 0) return static_cast<long>(put);
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (int error = wait_until_ready(POLLOUT)) return -error;
-      } else if (errno != EINTR) {
-        return -errno;
-      }
-    }
+    return transfer([&] { return ::write(fd_, data, size); }, POLLOUT);
   }
 
   int start_writing_out(unsigned long long offset, unsigned long long length) override {
@@ -112,6 +96,22 @@ class PosixFile : public RawFile {
   }
 
  private:
+  // What `call`, a read or a write, moved, or -errno: made again when a
+  // signal interrupted it, and once `events` is ready when the descriptor
+  // would block.
+  template <typename Call>
+  long transfer(Call call, short events) {
+    for (;;) {
+      const ssize_t moved = call();
+      if (moved >= 0) return static_cast<long>(moved);
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (int error = wait_until_ready(events)) return -error;
+      } else if (errno != EINTR) {
+        return -errno;
+      }
+    }
+  }
+
   // A standard stream inherited non-blocking (its open file is shared with
   // other processes, so the flag stays) is waited on, as a blocking one is.
   int wait_until_ready(short events) {

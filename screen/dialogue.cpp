@@ -1,6 +1,7 @@
 #include "screen/dialogue.h"
 
 #include "files/run_error.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -83,9 +84,7 @@ void start_progress(Console& console, const ProgressDisplay& display) {
 }
 
 std::string in_capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = to_upper(c);
   return text;
 }
 

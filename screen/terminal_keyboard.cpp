@@ -3,11 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <iterator>
 
 #include "files/run_error.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -68,7 +68,7 @@ int scan_code_for_sequence(std::string_view sequence) {
   if (introducer != '[' || final != '~' || number.empty() || number.size() > 2) return -1;
   std::size_t code = 0;
   for (char digit : number) {
-    if (!std::isdigit(static_cast<unsigned char>(digit))) return -1;
+    if (!is_digit(digit)) return -1;
     code = code * 10 + static_cast<std::size_t>(digit - '0');
   }
   return code < std::size(kNumberedKeys) ? kNumberedKeys[code] : -1;
@@ -77,7 +77,7 @@ int scan_code_for_sequence(std::string_view sequence) {
 int alt_scan_code(char c) {
   static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr int kRowStart[] = {16, 30, 44};
-  char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char lower = to_lower(c);
   for (int row = 0; row < 3; ++row) {
     std::size_t at = kRows[row].find(lower);
     if (at != std::string_view::npos) return kRowStart[row] + static_cast<int>(at);

@@ -120,7 +120,8 @@ Fields fields_of(std::string_view text, std::string_view letters) {
   bool found = false;
   const FieldBounds b = fields_from_labels(text, labels, found);
   const auto span = [&](TextSpan s) { return std::string(text.substr(s.first, s.last - s.first)); };
-  return {span(b.author), span(b.year), span(b.title), std::string(text.substr(b.citation)), found};
+  return {span(b.author), span(b.year), span(b.title), std::string(text.substr(b.citation_first)),
+          found};
 }
 
 TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {

@@ -211,7 +211,8 @@ TEST(TextEncodings, RandomUtf16BytesReadAsTheirCodePoints) {
 TEST(Utf16Decoding, EveryWayGivesTheSameText) {
   // Long and short runs of ASCII among other characters, decoded with
   // every set of instructions the processor has, from pieces of the input
-  // into little room, as a file's blocks come.
+  // into little room, as a file's blocks come. No zero unit, where the
+  // decoder stops (see below), but one with a zero byte.
   std::mt19937 random(19);
   for (int round = 0; round < 200; ++round) {
     std::u16string units;
@@ -219,7 +220,7 @@ TEST(Utf16Decoding, EveryWayGivesTheSameText) {
       const std::size_t run = random() % 40;
       for (std::size_t i = 0; i < run; ++i) units += static_cast<char16_t>(0x20 + random() % 95);
       const char16_t others[] = {0xE9,   0x7F,   0x80,   0x7FF,  0x800,  0x20AC,
-                                 0xD834, 0xDD1E, 0xDBFF, 0xFFFF, 0x4E2D, 0x0};
+                                 0xD834, 0xDD1E, 0xDBFF, 0xFFFF, 0x4E2D, 0x0100};
       units += others[random() % std::size(others)];
     }
     for (bool big_endian : {false, true}) {
@@ -238,7 +239,7 @@ TEST(Utf16Decoding, EveryWayGivesTheSameText) {
           const bool at_end = at == bytes.size();
           const std::size_t room = 4 + random() % 60;
           const Utf16Decoder::Step step =
-              decoder.decode(left.data(), left.size(), out, room, at_end);
+              decoder.decode_until_zero(left.data(), left.size(), out, room, at_end);
           ASSERT_LE(step.written, room);
           text.append(out, step.written);
           left.erase(0, step.taken);

@@ -134,7 +134,6 @@ TEST(TextReader, LinePiecesHoldTheWholeLineWithoutItsLineEnd) {
     }
     EXPECT_EQ(whole, line);
     EXPECT_GE(pieces, 4u);
-    EXPECT_TRUE(reader.at_line_end());
     EXPECT_FALSE(reader.at_end());
     reader.skip_line();
     EXPECT_EQ(reader.line_piece(), "\tnext");

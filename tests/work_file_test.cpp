@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -46,7 +47,7 @@ TEST(WorkFile, WrittenThenReadBackFromItsStartLeavingNoName) {
     ASSERT_EQ(file->rewind(), 0);
     TextReader reader;
     reader.adopt(std::move(file), "work", fastest_instruction_set(), TextSource::kOwnFile);
-    ReferenceBuffer spill;
+    std::array<char, kReferenceLength> spill;
     EXPECT_EQ(reader.read_filled_line(spill), "first line");
     EXPECT_EQ(reader.read_filled_line(spill), long_line.substr(0, spill.size()));
     EXPECT_EQ(reader.read_filled_line(spill), "");

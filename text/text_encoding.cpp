@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "text/character_predicates.h"
 namespace quillon {
 
 namespace {
@@ -27,8 +27,7 @@ constexpr std::array<Named, 5> kConverted = {{
 
 std::optional<TextEncoding> encoding_named(std::string_view name) {
   std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return to_lower(c); });
   if (lower == "utf-16") return TextEncoding{TextEncoding::Kind::kUtf16, "", false};
   for (const Named& named : kConverted) {
     if (lower == named.name) {

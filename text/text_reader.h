@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "files/file_system.h"
+#include "text/character_predicates.h"
 #include "text/instruction_set.h"
 #include "text/text_blocks.h"
 
@@ -75,10 +76,6 @@ class TextReader {
 
   // At the end of text: nothing more, or a Ctrl-Z next.
   bool at_end() { return position_ == length_ && !refill(); }
-  // At a line end (a CR or an LF next) or at the end of text.
-  bool at_line_end() {
-    return at_end() || buffer_[position_] == kCarriageReturn || buffer_[position_] == kLineFeed;
-  }
   // Copies the characters of the current line, at most `limit`, stopping in
   // front of the line end or the end of text. Returns the count.
   std::size_t read(char* destination, std::size_t limit);
@@ -169,7 +166,7 @@ class TextReader {
       return line.size();
     }
 #endif
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    while (at < line.size() && is_blank(line[at])) ++at;
     return at;
   }
   // Passes over empty lines, takes at most `spill.size()` characters of the

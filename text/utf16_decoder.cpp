@@ -27,20 +27,17 @@ bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF;
 bool is_low_surrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 #if QUILLON_X86_DECODE
-// Whether a code unit of each lane is not ASCII (or, with kStopAtZero, is
-// 0000: u | (u - 1) keeps u's bits from 0x80 on and turns 0 into FFFF).
-template <bool kStopAtZero>
-__m128i not_ascii_sse2(__m128i units) {
-  if (!kStopAtZero) return units;
+// Whether a code unit of each lane is not ASCII or is 0000: u | (u - 1)
+// keeps u's bits from 0x80 on and turns 0 into FFFF.
+__m128i not_ascii_or_zero_sse2(__m128i units) {
   return _mm_or_si128(units, _mm_sub_epi16(units, _mm_set1_epi16(1)));
 }
 
-// The code units from `input` on, as far as they are ASCII (with
-// kStopAtZero, not 0000), 16 at a time, while `units` and `room` last: each
-// becomes one byte at `out`. Returns the number taken. A zero unit is a
-// zero byte of the output: the least byte put out is kept (one instruction
-// for 32 units), and only when it is 0 is the output searched.
-template <bool kStopAtZero>
+// The code units from `input` on, as far as they are ASCII and not 0000,
+// 16 at a time, while `units` and `room` last: each becomes one byte at
+// `out`. Returns the number taken. A zero unit is a zero byte of the
+// output: the least byte put out is kept (one instruction for 32 units),
+// and only when it is 0 is the output searched.
 __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, std::size_t units,
                                                              char* out, std::size_t room,
                                                              bool big_endian) {
@@ -62,7 +59,7 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
     // 8 to 15, and are put in order.
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), packed);
-    if (kStopAtZero) least = _mm256_min_epu8(least, packed);
+    least = _mm256_min_epu8(least, packed);
   }
   while (done + 16 <= units && done + 16 <= room) {
     __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input + 2 * done));
@@ -75,7 +72,7 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
         _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(chunk, chunk), 0x08));
     if (_mm256_testz_si256(outside, outside)) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), packed);
-      if (kStopAtZero) least = _mm256_min_epu8(least, _mm256_broadcastsi128_si256(packed));
+      least = _mm256_min_epu8(least, _mm256_broadcastsi128_si256(packed));
       done += 16;
       continue;
     }
@@ -88,17 +85,15 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
     std::size_t prefix = static_cast<std::size_t>(std::countr_one(ascii)) / 2;
     alignas(16) char bytes[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), packed);
-    if (kStopAtZero) {
-      if (const void* zero = std::memchr(bytes, 0, prefix)) {
-        prefix = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes);
-      }
+    if (const void* zero = std::memchr(bytes, 0, prefix)) {
+      prefix = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes);
     }
     std::memcpy(out + done, bytes, prefix);
     done += prefix;
     break;
   }
   // In front of the first zero unit; the caller meets it there.
-  if (kStopAtZero && _mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
+  if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
     if (const void* zero = std::memchr(out, 0, done)) {
       done = static_cast<std::size_t>(static_cast<const char*>(zero) - out);
     }
@@ -106,7 +101,6 @@ __attribute__((target("avx2"))) std::size_t ascii_units_avx2(const char* input, 
   return done;
 }
 
-template <bool kStopAtZero>
 std::size_t ascii_units_sse2(const char* input, std::size_t units, char* out, std::size_t room,
                              bool big_endian) {
   std::size_t done = 0;
@@ -114,7 +108,7 @@ std::size_t ascii_units_sse2(const char* input, std::size_t units, char* out, st
   for (; done + 8 <= units && done + 8 <= room; done += 8) {
     __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input + 2 * done));
     if (big_endian) chunk = _mm_or_si128(_mm_slli_epi16(chunk, 8), _mm_srli_epi16(chunk, 8));
-    const __m128i high = _mm_and_si128(not_ascii_sse2<kStopAtZero>(chunk), high_bits);
+    const __m128i high = _mm_and_si128(not_ascii_or_zero_sse2(chunk), high_bits);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(high, _mm_setzero_si128())) != 0xFFFF) break;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + done), _mm_packus_epi16(chunk, chunk));
   }
@@ -124,19 +118,8 @@ std::size_t ascii_units_sse2(const char* input, std::size_t units, char* out, st
 
 }  // namespace
 
-Utf16Decoder::Step Utf16Decoder::decode(const char* input, std::size_t size, char* out,
-                                        std::size_t room, bool at_end) const {
-  return decode_with<false>(input, size, out, room, at_end);
-}
-
 Utf16Decoder::Step Utf16Decoder::decode_until_zero(const char* input, std::size_t size, char* out,
                                                    std::size_t room, bool at_end) const {
-  return decode_with<true>(input, size, out, room, at_end);
-}
-
-template <bool kStopAtZero>
-Utf16Decoder::Step Utf16Decoder::decode_with(const char* input, std::size_t size, char* out,
-                                             std::size_t room, bool at_end) const {
   auto unit_at = [&](std::size_t at) -> char32_t {
     const auto first = static_cast<unsigned char>(input[at]);
     const auto second = static_cast<unsigned char>(input[at + 1]);
@@ -148,11 +131,11 @@ Utf16Decoder::Step Utf16Decoder::decode_with(const char* input, std::size_t size
 #if QUILLON_X86_DECODE
     std::size_t ascii = 0;
     if (instructions_ == InstructionSet::kAvx2) {
-      ascii = ascii_units_avx2<kStopAtZero>(input + taken, (size - taken) / 2, out + written,
-                                            room - written, big_endian_);
+      ascii = ascii_units_avx2(input + taken, (size - taken) / 2, out + written, room - written,
+                               big_endian_);
     } else if (instructions_ == InstructionSet::kSse2) {
-      ascii = ascii_units_sse2<kStopAtZero>(input + taken, (size - taken) / 2, out + written,
-                                            room - written, big_endian_);
+      ascii = ascii_units_sse2(input + taken, (size - taken) / 2, out + written, room - written,
+                               big_endian_);
     }
     taken += 2 * ascii;
     written += ascii;
@@ -167,7 +150,7 @@ Utf16Decoder::Step Utf16Decoder::decode_with(const char* input, std::size_t size
     while (taken + 2 <= size && taken < window_end && room - written >= kLongestUtf8Character) {
       const char32_t unit = unit_at(taken);
       if (unit < 0x80) {
-        if (kStopAtZero && unit == 0) return {taken, written, true};
+        if (unit == 0) return {taken, written, true};
         if (other && instructions_ == InstructionSet::kAvx2) break;
         out[written++] = static_cast<char>(unit);
         taken += 2;

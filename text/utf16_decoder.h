@@ -21,26 +21,20 @@ class Utf16Decoder {
     std::size_t written;  // bytes of UTF-8 put out
     bool zero = false;    // stopped in front of a code unit 0000
   };
-  // Decodes `input` as far as the room in `out` takes whole characters.
-  // Bytes that may be the start of a character still to come (a lone byte,
-  // a high surrogate at the end) are left, unless `at_end` says that
-  // nothing follows them. The input and the output may be the same memory
-  // when the output begins far enough in front of it: each character's
-  // bytes are read before its UTF-8 is written, and two bytes give at most
-  // three.
-  Step decode(const char* input, std::size_t size, char* out, std::size_t room, bool at_end) const;
-  // The same, but stops in front of the first code unit 0000 (`taken` its
-  // index), which no text file holds: found in the pass that decodes, at
-  // no cost to the runs of ASCII.
+  // Decodes `input` as far as the room in `out` takes whole characters,
+  // and stops in front of the first code unit 0000 (`taken` its index),
+  // which no text file holds: found in the pass that decodes, at no cost to
+  // the runs of ASCII. Bytes that may be the start of a character still to
+  // come (a lone byte, a high surrogate at the end) are left, unless
+  // `at_end` says that nothing follows them. The input and the output may
+  // be the same memory when the output begins far enough in front of it:
+  // each character's bytes are read before its UTF-8 is written, and two
+  // bytes give at most three.
   Step decode_until_zero(const char* input, std::size_t size, char* out, std::size_t room,
                          bool at_end) const;
   bool big_endian() const { return big_endian_; }
 
  private:
-  template <bool kStopAtZero>
-  Step decode_with(const char* input, std::size_t size, char* out, std::size_t room,
-                   bool at_end) const;
-
   bool big_endian_;
   InstructionSet instructions_;
 };

@@ -18,7 +18,7 @@
 #include "converter/converter_options.h"
 #include "evaluator/evaluator_options.h"
 #include "tests/command_line/command_line_runs.h"
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 #include "tests/support/scratch_directory.h"
 
 namespace quillon::command_line_test {

@@ -262,6 +262,48 @@ TEST(TextInput, CtrlZZeroBytesAndEncodings) {
   for (const Case& c : cases) run_case(c);
 }
 
+// An empty line whose line end lies across the edge of a 64 KiB block is
+// no record: the records behind it keep their numbers. Each of the empty
+// line's bytes, and the line end in front of it, is put at the edge once.
+TEST(TextInput, AnEmptyLineAcrossABlockEdgeIsNoRecord) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string record = "\"Orsk, K.\",\"1990\",\"Water\",\" \",\"J 4.\"\r\n";
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    SCOPED_TRACE(shift);
+    ScratchDirectory directory;
+    std::string database;
+    std::size_t records = 0;
+    // Records up to the edge, the last padded so that the empty line's CR
+    // stands `shift` bytes in front of the edge's first byte, minus one.
+    while (database.size() + 2 * record.size() < kBlock) {
+      database += record;
+      ++records;
+    }
+    const std::size_t cr_at = kBlock - 2 + shift;
+    std::string padded = "\"Orsk, K.\",\"1990\",\"Water\",\" \",\"";
+    padded += std::string(cr_at - database.size() - padded.size() - 3, 'j');
+    padded += "\"\r\n";
+    database += padded;
+    ++records;
+    ASSERT_EQ(database.size(), cr_at);
+    database += "\r\n";
+    database += "\"Orsk, K.\",\"1990\",\"Water\",\" \",\"" + std::string(kBlock, 'c') + "\"\r\n";
+    ++records;
+    database += record;
+    ++records;
+    directory.write("refs.csv", database);
+    ProcessResult json = run_program(kEvaluator, {"--json", "refs.csv"}, directory.path());
+    ASSERT_EQ(json.end, ProcessEnd::exited(0)) << json.errors;
+    EXPECT_NE(json.output.find("\"references\": " + std::to_string(records) + ","),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"citation\": {\"bytes\": {\"longest\": " + std::to_string(kBlock) +
+                               ", \"reference\": " + std::to_string(records - 1) + "}"),
+              std::string::npos)
+        << json.output;
+  }
+}
+
 // --json counts characters in the named encoding's UTF-8, and tells the
 // line of a byte that is not UTF-8 when none is named.
 TEST(TextInput, TheEvaluatorReadsEncodingsAsTheConverterDoes) {

@@ -172,10 +172,6 @@ void MemoryFileSystem::make_link(const std::string& name, const std::string& tar
   links_[normalize(name)] = target;
 }
 
-bool MemoryFileSystem::is_link(const std::string& name) const {
-  return links_.count(normalize(name)) != 0;
-}
-
 std::vector<std::string> MemoryFileSystem::file_names() const {
   std::vector<std::string> names;
   for (const auto& [name, data] : files_) names.push_back(name);

@@ -29,7 +29,6 @@ class MemoryFileSystem : public FileSystem {
   void make_directory(const std::string& name);
   // A symbolic link `name` that leads to `target` (relative to its directory).
   void make_link(const std::string& name, const std::string& target);
-  bool is_link(const std::string& name) const;
   std::size_t file_count() const { return files_.size(); }
   // The names of the regular files, sorted.
   std::vector<std::string> file_names() const;

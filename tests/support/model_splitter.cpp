@@ -47,9 +47,10 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// Positions are 1-based, as in the reference buffer. The sentence ends of
-// titles and author lists are the converter's own (they have tests of
-// their own); everything else is decided here, one position at a time.
+// Positions count from 1, as the rules were first written down: a model
+// apart from the converter's code. The sentence ends of titles and author
+// lists are the converter's own (they have tests of their own); everything
+// else is decided here, one position at a time.
 struct Model {
   std::string text;  // the buffer: the text, then blanks to position 1020
   int n;
@@ -127,7 +128,7 @@ struct Model {
 
   // AUTHOR in front of the year, less a blank and a comma before it, or a
   // comma straight before it.
-  void classic_author(int base, int y) {
+  void year_comma_author(int base, int y) {
     int last = y - 1;
     if (last > base && at(last) == ' ')
       last = (last - 1 > base && at(last - 1) == ',') ? last - 2 : last - 1;
@@ -136,9 +137,9 @@ struct Model {
     span(base + 1, last);
   }
 
-  // The classic rules from position base + 1 on.
+  // The year-comma rules from position base + 1 on.
   // `given`: a missing date written as a word that stands for the year.
-  void classic(int base, int given = 0) {
+  void year_comma_fields(int base, int given = 0) {
     int y = given != 0 ? given : first_year(base + 1);
     int colon = 0;
     for (int p = base + 7; p <= n && colon == 0; ++p)
@@ -151,7 +152,7 @@ struct Model {
       colon = 0;
     } else {
       year_taken = true;
-      classic_author(base, y);
+      year_comma_author(base, y);
       out += kSeparator;
       int comma = 0, year_colon = 0;
       for (int q = y + 4; q <= n && comma == 0; ++q)
@@ -225,7 +226,7 @@ struct Model {
   // The year-comma form: the first year behind the list label, followed by
   // its comma (or a small letter and its comma), not in brackets, with an
   // author list in front of it.
-  bool year_comma(int base) const {
+  bool is_year_comma(int base) const {
     int y = first_year(base + 1);
     if (y == 0) return false;
     int e = y + 4;
@@ -238,8 +239,8 @@ struct Model {
   // The record, or nothing when the text is not of the year-comma form.
   std::string record() {
     int base = n > 0 && (digit(at(1)) || at(1) == '[') ? label() : 0;
-    if (!year_comma(base)) return {};
-    classic(base);
+    if (!is_year_comma(base)) return {};
+    year_comma_fields(base);
     return out + "\"\r\n";
   }
 };

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 #include "tests/support/terminal_emulator.h"
 
 namespace quillon {

@@ -1,4 +1,4 @@
-// Starting a program under test in a child process and telling how it ended.
+// Starting one of the programs in a child process and telling how it ended.
 #pragma once
 
 #include <sys/types.h>
@@ -32,20 +32,23 @@ std::ostream& operator<<(std::ostream& out, const ProcessEnd& end);
 // its directory and execs.
 class ExecPlan {
  public:
-  // `environment` (NAME=value) goes in front of the inherited variables.
+  // `environment` (NAME=value) goes in front of the inherited variables;
+  // with a `processor` of 0 or more the program is kept to that processor.
   ExecPlan(const std::vector<std::string>& command, const std::string& directory,
-           const std::vector<std::string>& environment = {});
+           const std::vector<std::string>& environment = {}, int processor = -1);
   ExecPlan(const ExecPlan&) = delete;
   ExecPlan& operator=(const ExecPlan&) = delete;
 
   // In the freshly forked child: default signal handling (as a new terminal
-  // gives it), the working directory, then the program. Never returns.
+  // gives it), the working directory, the processor, then the program.
+  // Never returns.
   [[noreturn]] void run_in_child() const;
 
  private:
   std::vector<std::string> command_;
   std::vector<std::string> environment_;
   std::string directory_;
+  int processor_;
   std::vector<char*> arguments_;
   std::vector<char*> variables_;
 };

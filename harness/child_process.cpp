@@ -1,5 +1,6 @@
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +24,8 @@ std::ostream& operator<<(std::ostream& out, const ProcessEnd& end) {
 }
 
 ExecPlan::ExecPlan(const std::vector<std::string>& command, const std::string& directory,
-                   const std::vector<std::string>& environment)
-    : command_(command), environment_(environment), directory_(directory) {
+                   const std::vector<std::string>& environment, int processor)
+    : command_(command), environment_(environment), directory_(directory), processor_(processor) {
   for (std::string& argument : command_) arguments_.push_back(argument.data());
   arguments_.push_back(nullptr);
   // The added entries first: a lookup takes the first of a name.
@@ -41,6 +42,12 @@ void ExecPlan::run_in_child() const {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (!directory_.empty() && ::chdir(directory_.c_str()) != 0) ::_exit(126);
+  if (processor_ >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<std::size_t>(processor_), &one);
+    if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(126);
+  }
   ::execve(arguments_[0], arguments_.data(), variables_.data());
   static constexpr char kFailed[] = "exec failed: ";
   [[maybe_unused]] ssize_t ignored = ::write(2, kFailed, sizeof kFailed - 1);
