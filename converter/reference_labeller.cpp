@@ -32,43 +32,82 @@ std::uint32_t read_u32(const unsigned char* at) {
   return value;
 }
 
-// The emission scores of one token: its features' rows of weights added
-// up. The trainer keeps every weight small enough that 32 of them add up in
-// 16 bits.
+// A token's emission scores: its features' rows of weights added up in 16
+// bits. The trainer keeps every weight small enough that 32 of them add up
+// without overflow.
 static_assert(kFeaturesPerToken * kLargestWeight <= 32767);
-void add_weights(const LabellerModel& model, const TokenFeatureRow& row, unsigned shift,
-                 std::int32_t* emission) {
+using Emission = std::array<std::int16_t, kLabelLanes>;
+using Emissions = std::array<Emission, kMaxTokens>;
+
+// The rows of the features' hashes, `shift` their bits that pick no row.
+void add_rows(const std::int16_t* weights, const TokenFeatureRow& hashes, unsigned shift,
+              Emission& out) {
 #if defined(__SSE2__)
   __m128i low = _mm_setzero_si128();
   __m128i high = _mm_setzero_si128();
-  for (std::uint32_t hash : row) {
-    const auto* weights =
-        reinterpret_cast<const __m128i*>(model.weights + std::size_t{hash >> shift} * kLabelLanes);
-    low = _mm_add_epi16(low, _mm_loadu_si128(weights));
-    high = _mm_add_epi16(high, _mm_loadu_si128(weights + 1));
+  for (std::uint32_t hash : hashes) {
+    const auto* lanes = reinterpret_cast<const __m128i*>(weights + (hash >> shift) * kLabelLanes);
+    low = _mm_add_epi16(low, _mm_loadu_si128(lanes));
+    high = _mm_add_epi16(high, _mm_loadu_si128(lanes + 1));
   }
-  // Widened to 32 bits with their signs.
-  auto* out = reinterpret_cast<__m128i*>(emission);
-  _mm_store_si128(out, _mm_srai_epi32(_mm_unpacklo_epi16(low, low), 16));
-  _mm_store_si128(out + 1, _mm_srai_epi32(_mm_unpackhi_epi16(low, low), 16));
-  _mm_store_si128(out + 2, _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16));
-  _mm_store_si128(out + 3, _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16));
+  _mm_store_si128(reinterpret_cast<__m128i*>(out.data()), low);
+  _mm_store_si128(reinterpret_cast<__m128i*>(out.data()) + 1, high);
 #else
-  std::array<std::int16_t, kLabelLanes> sum{};
-  for (std::uint32_t hash : row) {
-    const std::int16_t* weights = model.weights + std::size_t{hash >> shift} * kLabelLanes;
+  out.fill(0);
+  for (std::uint32_t hash : hashes) {
+    const std::int16_t* row = weights + (hash >> shift) * kLabelLanes;
     for (std::size_t to = 0; to < kLabelLanes; ++to) {
-      sum[to] = static_cast<std::int16_t>(sum[to] + weights[to]);
+      out[to] = static_cast<std::int16_t>(out[to] + row[to]);
     }
   }
-  for (std::size_t to = 0; to < kLabelLanes; ++to) emission[to] = sum[to];
 #endif
+}
+
+#if defined(__x86_64__)
+// The same with a row in one load.
+__attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
+                                                   const TokenFeatureRow& hashes, unsigned shift,
+                                                   Emission& out) {
+  __m256i sum = _mm256_setzero_si256();
+  for (std::uint32_t hash : hashes) {
+    sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+                                    weights + (hash >> shift) * kLabelLanes)));
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.data()), sum);
+}
+#endif
+
+// Tokens are taken a few at a time, each step for all of them before the
+// next: a step then reads what the one before wrote some time ago, not the
+// moment before, when the processor could not yet hand it on.
+constexpr std::size_t kBatch = 8;
+
+// Every token's emission scores, into `out`.
+void emissions(const FeatureContext& context, const LabellerModel& model,
+               InstructionSet instructions, std::size_t n, Emissions& out) {
+  const unsigned shift = 32 - model.hash_bits;
+  std::array<FeatureInputs, kBatch> inputs;
+  std::array<TokenFeatureRow, kBatch> hashes;
+  for (std::size_t first = 0; first < n; first += kBatch) {
+    const std::size_t count = std::min(kBatch, n - first);
+    for (std::size_t k = 0; k < count; ++k) context.inputs(first + k, inputs[k]);
+    for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
+    for (std::size_t k = 0; k < count; ++k) {
+#if defined(__x86_64__)
+      if (instructions == InstructionSet::kAvx2) {
+        add_rows_avx2(model.weights, hashes[k], shift, out[first + k]);
+        continue;
+      }
+#endif
+      add_rows(model.weights, hashes[k], shift, out[first + k]);
+    }
+  }
 }
 
 // One step of the search: for every label, the best score of a labelling
 // that reaches it from the scores of the token before, and which label that
 // came from. `score` becomes the new scores.
-void best_step(const LabellerModel& model, std::int32_t* score, const std::int32_t* emission,
+void best_step(const LabellerModel& model, std::int32_t* score, const Emission& emission,
                std::uint8_t* from) {
 #if defined(__SSE2__)
   __m128i best[4], came[4];
@@ -87,10 +126,16 @@ void best_step(const LabellerModel& model, std::int32_t* score, const std::int32
       came[part] = _mm_or_si128(_mm_and_si128(better, label), _mm_andnot_si128(better, came[part]));
     }
   }
+  // The emission scores widened to 32 bits with their signs.
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()) + 1);
+  const __m128i e[4] = {_mm_srai_epi32(_mm_unpacklo_epi16(low, low), 16),
+                        _mm_srai_epi32(_mm_unpackhi_epi16(low, low), 16),
+                        _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16),
+                        _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16)};
   alignas(16) std::int32_t came_from[kLabelLanes];
   for (int part = 0; part < 4; ++part) {
-    const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(emission) + part);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(score) + part, _mm_add_epi32(best[part], e));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(score) + part, _mm_add_epi32(best[part], e[part]));
     _mm_store_si128(reinterpret_cast<__m128i*>(came_from) + part, came[part]);
   }
   for (std::size_t to = 0; to < kLabelLanes; ++to)
@@ -113,7 +158,6 @@ void best_step(const LabellerModel& model, std::int32_t* score, const std::int32
   std::copy(next.begin(), next.end(), score);
 #endif
 }
-
 }  // namespace
 
 LabellerModel built_in_labeller_model() {
@@ -147,47 +191,29 @@ namespace {
 using Steps = std::array<std::array<std::uint8_t, kLabelLanes>, kMaxTokens>;
 using Scores = std::array<std::int32_t, kLabelLanes>;
 
-void search(const FeatureContext& context, const LabellerModel& model, std::size_t n, Steps& from,
+void search(const Emissions& emissions, const LabellerModel& model, std::size_t n, Steps& from,
             Scores& score) {
-  TokenFeatureRow row;
-  const unsigned shift = 32 - model.hash_bits;
-  for (std::size_t i = 0; i < n; ++i) {
-    context.features(i, row);
-    alignas(16) Scores emission;
-    add_weights(model, row, shift, emission.data());
-    if (i == 0) {
-      for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emission[to];
-      continue;
-    }
-    best_step(model, score.data(), emission.data(), from[i].data());
-  }
+  for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emissions[0][to];
+  for (std::size_t i = 1; i < n; ++i) best_step(model, score.data(), emissions[i], from[i].data());
 }
 
 #if defined(__x86_64__)
-// The same 32 bytes at a time: the weights' row in one load, the scores
-// of all labels in two.
-__attribute__((target("avx2"))) void search_avx2(const FeatureContext& context,
+// Eight of a token's emission scores, widened to 32 bits with their signs.
+__attribute__((target("avx2"))) inline __m256i widened(const Emission& emission, int half) {
+  return _mm256_cvtepi16_epi32(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()) + half));
+}
+
+// The same 32 bytes at a time: the scores of all labels in two registers.
+__attribute__((target("avx2"))) void search_avx2(const Emissions& emissions,
                                                  const LabellerModel& model, std::size_t n,
                                                  Steps& from, Scores& score) {
-  TokenFeatureRow row;
-  const unsigned shift = 32 - model.hash_bits;
-  __m256i low{}, high{};
-  for (std::size_t i = 0; i < n; ++i) {
-    context.features(i, row);
-    __m256i sum = _mm256_setzero_si256();
-    for (std::uint32_t hash : row) {
-      sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                      model.weights + std::size_t{hash >> shift} * kLabelLanes)));
-    }
-    const __m256i e_low = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sum));
-    const __m256i e_high = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sum, 1));
-    if (i == 0) {
-      low = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start)),
-                             e_low);
-      high = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start + 8)),
-                              e_high);
-      continue;
-    }
+  __m256i low = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start)),
+                                 widened(emissions[0], 0));
+  __m256i high =
+      _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start + 8)),
+                       widened(emissions[0], 1));
+  for (std::size_t i = 1; i < n; ++i) {
     alignas(32) std::int32_t before_scores[kLabelLanes];
     _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores), low);
     _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores + 8), high);
@@ -207,8 +233,8 @@ __attribute__((target("avx2"))) void search_avx2(const FeatureContext& context,
       came_low = _mm256_blendv_epi8(came_low, label, better_low);
       came_high = _mm256_blendv_epi8(came_high, label, better_high);
     }
-    low = _mm256_add_epi32(best_low, e_low);
-    high = _mm256_add_epi32(best_high, e_high);
+    low = _mm256_add_epi32(best_low, widened(emissions[i], 0));
+    high = _mm256_add_epi32(best_high, widened(emissions[i], 1));
     // The sixteen labels as bytes.
     const __m256i packed = _mm256_packs_epi32(came_low, came_high);
     const __m128i bytes =
@@ -237,17 +263,18 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
   }
   FeatureContext context;
   context.prepare(text, out.tokens);
+  alignas(32) Emissions scores_of;
+  emissions(context, model, instructions, n, scores_of);
   Steps from;
   alignas(32) Scores score;
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
-    search_avx2(context, model, n, from, score);
+    search_avx2(scores_of, model, n, from, score);
   } else {
-    search(context, model, n, from, score);
+    search(scores_of, model, n, from, score);
   }
 #else
-  (void)instructions;
-  search(context, model, n, from, score);
+  search(scores_of, model, n, from, score);
 #endif
   std::size_t label = 0;
   std::int32_t best = INT_MIN;

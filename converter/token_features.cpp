@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "converter/word_lexicon.h"
 
 namespace quillon {
@@ -196,14 +200,23 @@ std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds
 // The hash of a feature: its template and up to three values, mixed once
 // (a token has 32 of them, so the mix is cheap; the buckets are its high
 // bits).
-constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
-                                std::uint32_t c = 0) {
-  std::uint32_t h = (kind + 1) * 0x27D4EB2Fu ^ a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^
-                    (c + 0x165667B1u) * 0xC2B2AE3Du;
+constexpr std::uint32_t kKindFactor = 0x27D4EB2Fu;
+constexpr std::uint32_t kFactorA = 0x9E3779B1u;
+constexpr std::uint32_t kOffsetB = 0x7F4A7C15u;
+constexpr std::uint32_t kFactorB = 0x85EBCA77u;
+constexpr std::uint32_t kOffsetC = 0x165667B1u;
+constexpr std::uint32_t kFactorC = 0xC2B2AE3Du;
+constexpr std::uint32_t kMix1 = 0x2C1B3C6Du;
+constexpr std::uint32_t kMix2 = 0x297A2D39u;
+
+constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a, std::uint32_t b,
+                                std::uint32_t c) {
+  std::uint32_t h = (kind + 1) * kKindFactor ^ a * kFactorA ^ (b + kOffsetB) * kFactorB ^
+                    (c + kOffsetC) * kFactorC;
   h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
+  h *= kMix1;
   h ^= h >> 12;
-  h *= 0x297A2D39u;
+  h *= kMix2;
   return h ^ (h >> 15);
 }
 
@@ -274,7 +287,7 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
-void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
   const std::size_t n = tokens_->count;
   const TokenFacts& t = facts_[at];
   static constexpr TokenFacts kNone{};
@@ -296,38 +309,99 @@ void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
   const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
   const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
   std::size_t f = 0;
-  row[f++] = feature(0);
-  row[f++] = feature(1, t.word);
-  row[f++] = feature(2, t.shape);
-  row[f++] = feature(3, w_p1);
-  row[f++] = feature(4, w_n1);
-  row[f++] = feature(5, s_p1, t.shape);
-  row[f++] = feature(6, t.shape, s_n1);
-  row[f++] = feature(7, s_p2, s_p1, t.shape);
-  row[f++] = feature(8, t.shape, s_n1, s_n2);
-  row[f++] = feature(9, t.suffix, t.coarse);
-  row[f++] = feature(10, t.classes);
-  row[f++] = feature(11, p1.classes, t.coarse);
-  row[f++] = feature(12, n1.classes, t.coarse);
-  row[f++] = feature(13, position, t.coarse);
-  row[f++] = feature(14, tenth, t.coarse);
-  row[f++] = feature(15, t.enclosed, t.coarse);
-  row[f++] = feature(16, t.enclosed, t.years, t.sentences);
-  row[f++] = feature(17, t.years, t.sentences, t.coarse);
-  row[f++] = feature(18, t.sentences, t.coarse, p1.coarse);
-  row[f++] = feature(19, blanks, t.shape);
-  row[f++] = feature(20, t.commas, t.years, t.coarse);
-  row[f++] = feature(21, w_p1, t.word);
-  row[f++] = feature(22, t.word, w_n1);
-  row[f++] = feature(23, outline_, position, t.coarse);
-  row[f++] = feature(24, from_end, t.coarse);
-  row[f++] = feature(25, w_p2);
-  row[f++] = feature(26, w_n2);
-  row[f++] = feature(27, outline_, t.years, t.sentences);
-  row[f++] = feature(28, p1.coarse, t.coarse, n1.coarse);
-  row[f++] = feature(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
-  row[f++] = feature(30, p2.coarse, p1.coarse, t.word);
-  row[f++] = feature(31, t.word, n1.coarse, n2.coarse);
+  const auto put = [&in, &f](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
+                             std::uint32_t c = 0) {
+    in.kind[f] = kind;
+    in.a[f] = a;
+    in.b[f] = b;
+    in.c[f] = c;
+    ++f;
+  };
+  put(0);
+  put(1, t.word);
+  put(2, t.shape);
+  put(3, w_p1);
+  put(4, w_n1);
+  put(5, s_p1, t.shape);
+  put(6, t.shape, s_n1);
+  put(7, s_p2, s_p1, t.shape);
+  put(8, t.shape, s_n1, s_n2);
+  put(9, t.suffix, t.coarse);
+  put(10, t.classes);
+  put(11, p1.classes, t.coarse);
+  put(12, n1.classes, t.coarse);
+  put(13, position, t.coarse);
+  put(14, tenth, t.coarse);
+  put(15, t.enclosed, t.coarse);
+  put(16, t.enclosed, t.years, t.sentences);
+  put(17, t.years, t.sentences, t.coarse);
+  put(18, t.sentences, t.coarse, p1.coarse);
+  put(19, blanks, t.shape);
+  put(20, t.commas, t.years, t.coarse);
+  put(21, w_p1, t.word);
+  put(22, t.word, w_n1);
+  put(23, outline_, position, t.coarse);
+  put(24, from_end, t.coarse);
+  put(25, w_p2);
+  put(26, w_n2);
+  put(27, outline_, t.years, t.sentences);
+  put(28, p1.coarse, t.coarse, n1.coarse);
+  put(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
+  put(30, p2.coarse, p1.coarse, t.word);
+  put(31, t.word, n1.coarse, n2.coarse);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i times(__m256i v, std::uint32_t factor) {
+  return _mm256_mullo_epi32(v, _mm256_set1_epi32(static_cast<int>(factor)));
+}
+__attribute__((target("avx2"))) inline __m256i plus(__m256i v, std::uint32_t offset) {
+  return _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(offset)));
+}
+__attribute__((target("avx2"))) inline __m256i load(const std::uint32_t* at) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// feature(), eight features at a time.
+__attribute__((target("avx2"))) void hash_avx2(const FeatureInputs& in, TokenFeatureRow& row) {
+  static_assert(kFeaturesPerToken % 8 == 0);
+  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
+    __m256i h = times(plus(load(&in.kind[f]), 1), kKindFactor);
+    h = _mm256_xor_si256(h, times(load(&in.a[f]), kFactorA));
+    h = _mm256_xor_si256(h, times(plus(load(&in.b[f]), kOffsetB), kFactorB));
+    h = _mm256_xor_si256(h, times(plus(load(&in.c[f]), kOffsetC), kFactorC));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = times(h, kMix1);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
+    h = times(h, kMix2);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.data() + f), h);
+  }
+}
+
+}  // namespace
+#endif
+
+void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions) {
+#if defined(__x86_64__)
+  if (instructions == InstructionSet::kAvx2) {
+    hash_avx2(in, row);
+    return;
+  }
+#else
+  (void)instructions;
+#endif
+  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+    row[f] = feature(in.kind[f], in.a[f], in.b[f], in.c[f]);
+  }
+}
+
+void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+  FeatureInputs in;
+  inputs(at, in);
+  hash_features(in, row, InstructionSet::kPortable);
 }
 
 }  // namespace quillon

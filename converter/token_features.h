@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/instruction_set.h"
 #include "converter/reference_tokens.h"
 
 namespace quillon {
@@ -36,6 +37,19 @@ struct TokenFacts {
   bool blank_after;
 };
 
+// Each feature of a token: its template and up to three values, before
+// they are hashed.
+struct FeatureInputs {
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> kind;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> a;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> b;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> c;
+};
+
+// The hashes of the features `in`, with the vector instructions
+// `instructions` (each set gives the same hashes).
+void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions);
+
 class FeatureContext {
  public:
   // Reads the tokens' facts; `text` and `tokens` must outlive the context's
@@ -43,6 +57,8 @@ class FeatureContext {
   void prepare(std::string_view text, const ReferenceTokens& tokens);
   // The hashed features of token `at`.
   void features(std::size_t at, TokenFeatureRow& row) const;
+  // What they are hashed from (hash_features()).
+  void inputs(std::size_t at, FeatureInputs& in) const;
 
  private:
   const ReferenceTokens* tokens_ = nullptr;
