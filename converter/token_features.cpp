@@ -188,7 +188,7 @@ Shape shape_of(std::string_view word, TokenKind kind) {
   return {shape, coarse};
 }
 
-std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds) {
+constexpr std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds) {
   std::uint8_t b = 0;
   for (std::size_t bound : bounds) {
     if (value < bound) return b;
@@ -196,6 +196,18 @@ std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds
   }
   return b;
 }
+
+// A token's place from the start, and from the end, as bucket() gives it,
+// looked up: bucket() runs through its bounds.
+template <std::size_t kSize>
+constexpr std::array<std::uint8_t, kSize> buckets(std::initializer_list<std::size_t> bounds) {
+  std::array<std::uint8_t, kSize> table{};
+  for (std::size_t value = 0; value < kSize; ++value) table[value] = bucket(value, bounds);
+  return table;
+}
+// Past the last bound the bucket is one more than the table's last.
+constexpr auto kPositions = buckets<36>({1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
+constexpr auto kFromEnd = buckets<22>({2, 3, 4, 6, 9, 14, 22});
 
 // The hash of a feature: its template and up to three values, mixed once
 // (a token has 32 of them, so the mix is cheap; the buckets are its high
@@ -234,12 +246,17 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   for (std::size_t i = 0; i < tokens.count; ++i) {
     const Token& token = tokens.items[i];
     const std::string_view word = text.substr(token.first, token.size());
-    TokenFacts& facts = facts_[i];
-    facts.word = token.kind == TokenKind::kLink ? 0x11AC ^ folded_word_hash(word.substr(0, 3))
-                                                : folded_word_hash(word);
-    facts.suffix = folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
-    facts.classes = token.kind == TokenKind::kWord || word == "&"
-                        ? static_cast<std::uint16_t>(word_classes(word) & kFeatureClasses)
+    TokenFacts& facts = facts_[kEdge + i];
+    // A word's hash serves its suffix too where it is that short, and its
+    // look-up in the lexicon.
+    const bool link = token.kind == TokenKind::kLink;
+    const std::uint32_t whole = link ? 0 : folded_word_hash(word);
+    facts.word = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
+    facts.suffix = !link && word.size() <= 3
+                       ? whole
+                       : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
+    facts.classes = token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
+                        ? static_cast<std::uint16_t>(word_classes(word, whole) & kFeatureClasses)
                         : 0;
     const Shape shape = shape_of(word, token.kind);
     facts.shape = shape.shape;
@@ -268,44 +285,47 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
       }
     }
     // A full stop ends a sentence unless it ends an initial.
-    if (shape.coarse == kFullStop && i > 0 && facts_[i - 1].coarse != kInitial &&
+    if (shape.coarse == kFullStop && i > 0 && fact(i - 1).coarse != kInitial &&
         i + 1 < tokens.count && tokens.items[i + 1].blank_before) {
       ++sentences;
     }
   }
+  // What the features see in front of the first token and behind the
+  // last: the words kStart and kEnd, shapes of their own, nothing else.
+  TokenFacts before{}, behind{};
+  before.word = kStart;
+  before.shape = 250;
+  behind.word = kEnd;
+  behind.shape = 251;
+  facts_[0] = facts_[1] = before;
+  facts_[kEdge + tokens.count] = facts_[kEdge + tokens.count + 1] = behind;
   // How the reference begins (a number, a bracket, a word) and whether it
   // has a quotation mark: the style in a few bits.
   std::uint8_t begins = 0;
   if (tokens.count > 1) {
-    begins = static_cast<std::uint8_t>(facts_[0].coarse == kSmallNumber
-                                           ? 1 + (facts_[1].coarse == kFullStop  ? 0
-                                                  : facts_[1].coarse == kClosing ? 1
-                                                                                 : 2)
-                                       : facts_[0].coarse == kOpening ? 4
-                                                                      : 5);
+    begins = static_cast<std::uint8_t>(fact(0).coarse == kSmallNumber
+                                           ? 1 + (fact(1).coarse == kFullStop  ? 0
+                                                  : fact(1).coarse == kClosing ? 1
+                                                                               : 2)
+                                       : fact(0).coarse == kOpening ? 4
+                                                                    : 5);
   }
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
 void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
   const std::size_t n = tokens_->count;
-  const TokenFacts& t = facts_[at];
-  static constexpr TokenFacts kNone{};
-  const TokenFacts& p1 = at >= 1 ? facts_[at - 1] : kNone;
-  const TokenFacts& p2 = at >= 2 ? facts_[at - 2] : kNone;
-  const TokenFacts& n1 = at + 1 < n ? facts_[at + 1] : kNone;
-  const TokenFacts& n2 = at + 2 < n ? facts_[at + 2] : kNone;
-  const std::uint32_t w_p1 = at >= 1 ? p1.word : kStart;
-  const std::uint32_t w_p2 = at >= 2 ? p2.word : kStart;
-  const std::uint32_t w_n1 = at + 1 < n ? n1.word : kEnd;
-  const std::uint32_t w_n2 = at + 2 < n ? n2.word : kEnd;
-  const std::uint32_t s_p1 = at >= 1 ? p1.shape : 250;
-  const std::uint32_t s_p2 = at >= 2 ? p2.shape : 250;
-  const std::uint32_t s_n1 = at + 1 < n ? n1.shape : 251;
-  const std::uint32_t s_n2 = at + 2 < n ? n2.shape : 251;
-  const Token& token = tokens_->items[at];
-  const std::uint8_t position = bucket(at, {1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
-  const std::uint8_t from_end = bucket(n - at, {2, 3, 4, 6, 9, 14, 22});
+  // Copies, so that the writes to `in` leave them in registers.
+  const TokenFacts t = fact(at);
+  const TokenFacts p1 = fact(at - 1);
+  const TokenFacts p2 = fact(at - 2);
+  const TokenFacts n1 = fact(at + 1);
+  const TokenFacts n2 = fact(at + 2);
+  const std::uint32_t w_p1 = p1.word, w_p2 = p2.word, w_n1 = n1.word, w_n2 = n2.word;
+  const std::uint32_t s_p1 = p1.shape, s_p2 = p2.shape, s_n1 = n1.shape, s_n2 = n2.shape;
+  const Token token = tokens_->items[at];
+  const std::uint8_t position = at < kPositions.size() ? kPositions[at] : kPositions.back() + 1;
+  const std::uint8_t from_end = n - at < kFromEnd.size() ? kFromEnd[n - at] : kFromEnd.back() + 1;
   const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
   const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
   std::size_t f = 0;

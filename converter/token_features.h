@@ -64,7 +64,13 @@ class FeatureContext {
   const ReferenceTokens* tokens_ = nullptr;
   std::size_t text_size_ = 0;
   std::uint8_t outline_;  // how the reference begins, and whether it quotes
-  std::array<TokenFacts, kMaxTokens> facts_;
+  // The tokens' facts, behind kEdge stand-ins for the tokens in front of
+  // the first, and as many behind the last: a feature of a token's
+  // neighbours reads them with no test. fact(i) is token i's for i from
+  // -kEdge (wrapped) to count + kEdge - 1.
+  static constexpr std::size_t kEdge = 2;
+  const TokenFacts& fact(std::size_t i) const { return facts_[i + kEdge]; }
+  std::array<TokenFacts, kMaxTokens + 2 * kEdge> facts_;
 };
 
 }  // namespace quillon

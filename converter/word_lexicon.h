@@ -45,5 +45,7 @@ constexpr std::uint32_t folded_word_hash(std::string_view word) {
 
 // The classes of a word (any case of its ASCII letters), 0 for none.
 std::uint16_t word_classes(std::string_view word);
+// The same for a word whose folded_word_hash() is `hash`.
+std::uint16_t word_classes(std::string_view word, std::uint32_t hash);
 
 }  // namespace quillon
