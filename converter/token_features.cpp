@@ -78,14 +78,25 @@ enum Coarse : std::uint8_t {
 bool is_upper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 bool is_lower(unsigned char c) { return c >= 'a' && c <= 'z'; }
 
+// Most marks are one ASCII byte, the first 23: their places by byte, and
+// kMarkCount for any other byte.
+constexpr std::size_t kOneByteMarks = 23;
+constexpr std::array<std::uint8_t, 256> one_byte_marks() {
+  std::array<std::uint8_t, 256> places{};
+  places.fill(static_cast<std::uint8_t>(kMarkCount));
+  for (std::size_t i = 0; i < kOneByteMarks; ++i) {
+    places[static_cast<unsigned char>(kMarks[i][0])] = static_cast<std::uint8_t>(i);
+  }
+  return places;
+}
+constexpr auto kOneByteMarkPlaces = one_byte_marks();
+
 std::size_t mark_index(std::string_view mark) {
-  // Most marks are one ASCII byte: looked for among the first 23 only.
-  const std::size_t first = mark.size() == 1 ? 0 : 23;
-  const std::size_t last = mark.size() == 1 ? 23 : kMarkCount;
-  for (std::size_t i = first; i < last; ++i) {
+  if (mark.size() == 1) return kOneByteMarkPlaces[static_cast<unsigned char>(mark[0])];
+  for (std::size_t i = kOneByteMarks; i < kMarkCount; ++i) {
     if (kMarks[i].size() == mark.size() && kMarks[i][0] == mark[0] && kMarks[i] == mark) return i;
   }
-  return mark.size() == 1 ? kMarkCount : kMarkCount + 1;
+  return kMarkCount + 1;
 }
 
 Coarse coarse_of_mark(std::size_t index) {
@@ -131,7 +142,37 @@ struct Shape {
   Coarse coarse;
 };
 
-Shape shape_of(std::string_view word, TokenKind kind) {
+// A token's folded_word_hash() and, for a word, the counts its shape is made
+// of, in one pass over its bytes.
+struct WordScan {
+  std::uint32_t hash = kFoldedHashStart;
+  std::size_t upper = 0, lower = 0, wide = 0;
+};
+
+WordScan scan_word(std::string_view word) {
+  WordScan scan;
+  for (char c : word) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    scan.upper += is_upper(b);
+    scan.lower += is_lower(b);
+    scan.wide += b >= 0x80;
+    scan.hash = folded_hash_step(scan.hash, c);
+  }
+  return scan;
+}
+
+// `scan` is the token's scan_word().
+// A word's length by its letters, looked up up to 6 letters, and kLongWord
+// from 7 on.
+constexpr std::uint8_t word_length(std::size_t letters) {
+  return letters <= 1 ? 0 : letters == 2 ? 1 : letters == 3 ? 2 : letters <= 6 ? 3 : 4;
+}
+constexpr std::uint8_t kLongWord = word_length(7);
+constexpr std::array<std::uint8_t, 7> kLengths = {word_length(0), word_length(1), word_length(2),
+                                                  word_length(3), word_length(4), word_length(5),
+                                                  word_length(6)};
+
+Shape shape_of(std::string_view word, TokenKind kind, const WordScan& scan) {
   switch (kind) {
     case TokenKind::kLink:
       return {kLinkShape, kLinkToken};
@@ -149,17 +190,12 @@ Shape shape_of(std::string_view word, TokenKind kind) {
     case TokenKind::kWord:
       break;
   }
-  std::size_t upper = 0, lower = 0, wide = 0;
-  for (char c : word) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    upper += is_upper(b);
-    lower += is_lower(b);
-    wide += b >= 0x80;
-  }
+  const std::size_t upper = scan.upper, lower = scan.lower, wide = scan.wide;
   const unsigned char first = static_cast<unsigned char>(word[0]);
   // A wide first letter counts as a capital when the rest is small letters:
   // most are (Ł, Ö, Ž).
-  const bool capital = is_upper(first) || (first >= 0x80 && lower > 0 && upper == 0);
+  // (Each part is worked out: a branch on a capital goes wrong too often.)
+  const bool capital = is_upper(first) | ((first >= 0x80) & (lower > 0) & (upper == 0));
   std::uint8_t casing = 0;  // small, Capital, CAPITALS, mIxed
   if (upper == 0 && !capital) {
     casing = 0;
@@ -171,11 +207,7 @@ Shape shape_of(std::string_view word, TokenKind kind) {
     casing = 3;
   }
   const std::size_t letters = upper + lower + (wide + 1) / 2;
-  const std::uint8_t length = letters <= 1   ? 0
-                              : letters == 2 ? 1
-                              : letters == 3 ? 2
-                              : letters <= 6 ? 3
-                                             : 4;
+  const std::uint8_t length = letters < kLengths.size() ? kLengths[letters] : kLongWord;
   const auto shape = static_cast<std::uint8_t>((casing * 5 + length) * 2 + (wide > 0 ? 1 : 0));
   Coarse coarse = kLowerWord;
   if (letters <= 1 && (casing == 1 || casing == 2)) {
@@ -198,7 +230,7 @@ constexpr std::uint8_t bucket(std::size_t value, std::initializer_list<std::size
 }
 
 // A token's place from the start, and from the end, as bucket() gives it,
-// looked up: bucket() runs through its bounds.
+// looked up: bucket() runs through its bounds, and its branches go wrong.
 template <std::size_t kSize>
 constexpr std::array<std::uint8_t, kSize> buckets(std::initializer_list<std::size_t> bounds) {
   std::array<std::uint8_t, kSize> table{};
@@ -208,6 +240,8 @@ constexpr std::array<std::uint8_t, kSize> buckets(std::initializer_list<std::siz
 // Past the last bound the bucket is one more than the table's last.
 constexpr auto kPositions = buckets<36>({1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
 constexpr auto kFromEnd = buckets<22>({2, 3, 4, 6, 9, 14, 22});
+// The commas in front of a token.
+constexpr auto kCommas = buckets<7>({1, 2, 3, 4, 7});
 
 // The hash of a feature: its template and up to three values, mixed once
 // (a token has 32 of them, so the mix is cheap; the buckets are its high
@@ -250,7 +284,8 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     // A word's hash serves its suffix too where it is that short, and its
     // look-up in the lexicon.
     const bool link = token.kind == TokenKind::kLink;
-    const std::uint32_t whole = link ? 0 : folded_word_hash(word);
+    const WordScan scan = link ? WordScan{} : scan_word(word);
+    const std::uint32_t whole = scan.hash;
     facts.word = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
     facts.suffix = !link && word.size() <= 3
                        ? whole
@@ -258,12 +293,12 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     facts.classes = token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
                         ? static_cast<std::uint16_t>(word_classes(word, whole) & kFeatureClasses)
                         : 0;
-    const Shape shape = shape_of(word, token.kind);
+    const Shape shape = shape_of(word, token.kind, scan);
     facts.shape = shape.shape;
     facts.coarse = shape.coarse;
     facts.years = static_cast<std::uint8_t>(std::min<std::size_t>(years, 2));
     facts.sentences = static_cast<std::uint8_t>(std::min<std::size_t>(sentences, 4));
-    facts.commas = bucket(commas, {1, 2, 3, 4, 7});
+    facts.commas = commas < kCommas.size() ? kCommas[commas] : kCommas.back() + 1;
     facts.enclosed =
         static_cast<std::uint8_t>((quotes ? 1 : 0) | (std::min<std::uint8_t>(brackets, 2) << 1));
     facts.blank_after = i + 1 < tokens.count && tokens.items[i + 1].blank_before;
