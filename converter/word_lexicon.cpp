@@ -60,7 +60,7 @@ constexpr Entry kLists[] = {
      kAccessCue},
 };
 
-constexpr std::size_t kSlots = 1024;  // a power of two, over twice the words
+constexpr std::size_t kSlots = 4096;  // a power of two, over eight times the words
 
 struct Slot {
   std::uint32_t hash = 0;
