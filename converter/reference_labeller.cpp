@@ -245,6 +245,14 @@ static_assert((static_cast<long long>(kMaxTokens) * (kFeaturesPerToken + 1) + 2)
                   16 <
               INT_MAX);
 static_assert(kLabelLanes == 16);
+// A label's key in every lane, taken within the registers: a trip through
+// memory would make each step wait for the store.
+__attribute__((target("avx2"))) inline __m256i key_of(__m256i keys_low, __m256i keys_high,
+                                                      std::size_t label) {
+  return _mm256_permutevar8x32_epi32(label < 8 ? keys_low : keys_high,
+                                     _mm256_set1_epi32(static_cast<int>(label % 8)));
+}
+
 using ShiftedTransitions = std::array<std::array<std::int32_t, kLabelLanes>, kLabelCount>;
 __attribute__((target("avx2"))) void shift_transitions(const LabellerModel& model,
                                                        ShiftedTransitions& shifted) {
@@ -277,21 +285,20 @@ __attribute__((target("avx2"))) void search_avx2(const Emissions& emissions,
   }
   for (; k < count; ++k) {
     const std::size_t i = first + k;
-    alignas(32) std::int32_t keys[kLabelLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(keys),
-                       _mm256_or_si256(_mm256_slli_epi32(low, 4), tie_low));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(keys + 8),
-                       _mm256_or_si256(_mm256_slli_epi32(high, 4), tie_high));
+    const __m256i keys_low = _mm256_or_si256(_mm256_slli_epi32(low, 4), tie_low);
+    const __m256i keys_high = _mm256_or_si256(_mm256_slli_epi32(high, 4), tie_high);
     // Two maxima in turn, of the even labels and the odd: half as long a
     // chain of instructions that wait for each other.
-    __m256i even_low = _mm256_add_epi32(_mm256_set1_epi32(keys[0]), load(shifted[0].data()));
-    __m256i even_high = _mm256_add_epi32(_mm256_set1_epi32(keys[0]), load(shifted[0].data() + 8));
-    __m256i odd_low = _mm256_add_epi32(_mm256_set1_epi32(keys[1]), load(shifted[1].data()));
-    __m256i odd_high = _mm256_add_epi32(_mm256_set1_epi32(keys[1]), load(shifted[1].data() + 8));
+    __m256i even_low = _mm256_add_epi32(key_of(keys_low, keys_high, 0), load(shifted[0].data()));
+    __m256i even_high =
+        _mm256_add_epi32(key_of(keys_low, keys_high, 0), load(shifted[0].data() + 8));
+    __m256i odd_low = _mm256_add_epi32(key_of(keys_low, keys_high, 1), load(shifted[1].data()));
+    __m256i odd_high =
+        _mm256_add_epi32(key_of(keys_low, keys_high, 1), load(shifted[1].data() + 8));
     static_assert(kLabelCount % 2 == 0);
     for (std::size_t before = 2; before < kLabelCount; before += 2) {
-      const __m256i even = _mm256_set1_epi32(keys[before]);
-      const __m256i odd = _mm256_set1_epi32(keys[before + 1]);
+      const __m256i even = key_of(keys_low, keys_high, before);
+      const __m256i odd = key_of(keys_low, keys_high, before + 1);
       even_low = _mm256_max_epi32(even_low, _mm256_add_epi32(even, load(shifted[before].data())));
       even_high =
           _mm256_max_epi32(even_high, _mm256_add_epi32(even, load(shifted[before].data() + 8)));
