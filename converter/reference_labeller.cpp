@@ -103,18 +103,22 @@ using Emissions = std::array<Emission, kBatch>;
 void emissions(const FeatureContext& context, const LabellerModel& model,
                InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out) {
   const unsigned shift = 32 - model.hash_bits;
-  std::array<FeatureInputs, kBatch> inputs;
   std::array<TokenFeatureRow, kBatch> hashes;
-  for (std::size_t k = 0; k < count; ++k) context.inputs(first + k, inputs[k]);
-  for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
+    std::array<FeatureInputs, kBatch> inputs;
+    for (std::size_t k = 0; k < count; ++k) context.inputs(first + k, inputs[k]);
+    for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
     std::array<RowOffsets, kBatch> offsets;
     for (std::size_t k = 0; k < count; ++k) row_offsets_avx2(hashes[k], shift, offsets[k]);
     for (std::size_t k = 0; k < count; ++k) add_rows_avx2(model.weights, offsets[k], out[k]);
     return;
   }
+#else
+  (void)instructions;
 #endif
+  // Without eight lanes a multiplication the plain hash is the quicker.
+  for (std::size_t k = 0; k < count; ++k) context.features(first + k, hashes[k]);
   for (std::size_t k = 0; k < count; ++k) add_rows(model.weights, hashes[k], shift, out[k]);
 }
 

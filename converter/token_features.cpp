@@ -348,9 +348,12 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
-void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
+// The features of token `at`, each handed to `sink` as its template and up
+// to three values, in order.
+template <class Sink>
+void FeatureContext::define(std::size_t at, Sink&& sink) const {
   const std::size_t n = tokens_->count;
-  // Copies, so that the writes to `in` leave them in registers.
+  // Copies, so that what the sink writes leaves them in registers.
   const TokenFacts t = fact(at);
   const TokenFacts p1 = fact(at - 1);
   const TokenFacts p2 = fact(at - 2);
@@ -363,15 +366,8 @@ void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
   const std::uint8_t from_end = n - at < kFromEnd.size() ? kFromEnd[n - at] : kFromEnd.back() + 1;
   const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
   const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
-  std::size_t f = 0;
-  const auto put = [&in, &f](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
-                             std::uint32_t c = 0) {
-    in.kind[f] = kind;
-    in.a[f] = a;
-    in.b[f] = b;
-    in.c[f] = c;
-    ++f;
-  };
+  const auto put = [&sink](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
+                           std::uint32_t c = 0) { sink(kind, a, b, c); };
   put(0);
   put(1, t.word);
   put(2, t.shape);
@@ -453,10 +449,24 @@ void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet
   }
 }
 
+void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
+  std::size_t f = 0;
+  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    in.kind[f] = kind;
+    in.a[f] = a;
+    in.b[f] = b;
+    in.c[f] = c;
+    ++f;
+  });
+}
+
+// Hashed as they are made: the values that are known here (the templates,
+// the zeros) are folded into the hash where the code is compiled.
 void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
-  FeatureInputs in;
-  inputs(at, in);
-  hash_features(in, row, InstructionSet::kPortable);
+  std::size_t f = 0;
+  define(at, [&row, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    row[f++] = feature(kind, a, b, c);
+  });
 }
 
 }  // namespace quillon

@@ -61,6 +61,8 @@ class FeatureContext {
   void inputs(std::size_t at, FeatureInputs& in) const;
 
  private:
+  template <class Sink>
+  void define(std::size_t at, Sink&& sink) const;
   const ReferenceTokens* tokens_ = nullptr;
   std::size_t text_size_ = 0;
   std::uint8_t outline_;  // how the reference begins, and whether it quotes
