@@ -32,43 +32,100 @@ std::uint32_t read_u32(const unsigned char* at) {
   return value;
 }
 
-// The emission scores of one token: its features' rows of weights added
-// up. The trainer keeps every weight small enough that 32 of them add up in
-// 16 bits.
+// A token's emission scores: its features' rows of weights added up in 16
+// bits. The trainer keeps every weight small enough that 32 of them add up
+// without overflow.
 static_assert(kFeaturesPerToken * kLargestWeight <= 32767);
-void add_weights(const LabellerModel& model, const TokenFeatureRow& row, unsigned shift,
-                 std::int32_t* emission) {
+using Emission = std::array<std::int16_t, kLabelLanes>;
+
+// The rows of the features' hashes, `shift` their bits that pick no row.
+void add_rows(const std::int16_t* weights, const TokenFeatureRow& hashes, unsigned shift,
+              Emission& out) {
 #if defined(__SSE2__)
   __m128i low = _mm_setzero_si128();
   __m128i high = _mm_setzero_si128();
-  for (std::uint32_t hash : row) {
-    const auto* weights =
-        reinterpret_cast<const __m128i*>(model.weights + std::size_t{hash >> shift} * kLabelLanes);
-    low = _mm_add_epi16(low, _mm_loadu_si128(weights));
-    high = _mm_add_epi16(high, _mm_loadu_si128(weights + 1));
+  for (std::uint32_t hash : hashes) {
+    const auto* lanes = reinterpret_cast<const __m128i*>(weights + (hash >> shift) * kLabelLanes);
+    low = _mm_add_epi16(low, _mm_loadu_si128(lanes));
+    high = _mm_add_epi16(high, _mm_loadu_si128(lanes + 1));
   }
-  // Widened to 32 bits with their signs.
-  auto* out = reinterpret_cast<__m128i*>(emission);
-  _mm_store_si128(out, _mm_srai_epi32(_mm_unpacklo_epi16(low, low), 16));
-  _mm_store_si128(out + 1, _mm_srai_epi32(_mm_unpackhi_epi16(low, low), 16));
-  _mm_store_si128(out + 2, _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16));
-  _mm_store_si128(out + 3, _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16));
+  _mm_store_si128(reinterpret_cast<__m128i*>(out.data()), low);
+  _mm_store_si128(reinterpret_cast<__m128i*>(out.data()) + 1, high);
 #else
-  std::array<std::int16_t, kLabelLanes> sum{};
-  for (std::uint32_t hash : row) {
-    const std::int16_t* weights = model.weights + std::size_t{hash >> shift} * kLabelLanes;
+  out.fill(0);
+  for (std::uint32_t hash : hashes) {
+    const std::int16_t* row = weights + (hash >> shift) * kLabelLanes;
     for (std::size_t to = 0; to < kLabelLanes; ++to) {
-      sum[to] = static_cast<std::int16_t>(sum[to] + weights[to]);
+      out[to] = static_cast<std::int16_t>(out[to] + row[to]);
     }
   }
-  for (std::size_t to = 0; to < kLabelLanes; ++to) emission[to] = sum[to];
 #endif
+}
+
+#if defined(__x86_64__)
+// Where the rows of the features' hashes lie, as byte offsets into the
+// weights, eight at a time.
+using RowOffsets = std::array<std::uint32_t, kFeaturesPerToken>;
+__attribute__((target("avx2"))) void row_offsets_avx2(const TokenFeatureRow& hashes, unsigned shift,
+                                                      RowOffsets& offsets) {
+  static_assert(kFeaturesPerToken % 8 == 0 && kLabelLanes * sizeof(std::int16_t) == 32);
+  const __m128i count = _mm_cvtsi32_si128(static_cast<int>(shift));
+  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
+    const __m256i hash = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hashes.data() + f));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets.data() + f),
+                        _mm256_slli_epi32(_mm256_srl_epi32(hash, count), 5));
+  }
+}
+
+// The same as add_rows(), a row in one load.
+__attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
+                                                   const RowOffsets& offsets, Emission& out) {
+  const auto* base = reinterpret_cast<const unsigned char*>(weights);
+  __m256i sum = _mm256_setzero_si256();
+#pragma GCC unroll 32
+  for (std::uint32_t offset : offsets) {
+    sum =
+        _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + offset)));
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.data()), sum);
+}
+#endif
+
+// Tokens are taken a few at a time, each step for all of them before the
+// next: a step then reads what the one before wrote some time ago, not the
+// moment before, when the processor could not yet hand it on; and the
+// search over one batch, a chain of steps each waiting for the one before,
+// goes on while the next batch is computed.
+constexpr std::size_t kBatch = 8;
+using Emissions = std::array<Emission, kBatch>;
+
+// The emission scores of tokens [first, first + count), into `out`.
+void emissions(const FeatureContext& context, const LabellerModel& model,
+               InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out) {
+  const unsigned shift = 32 - model.hash_bits;
+  std::array<TokenFeatureRow, kBatch> hashes;
+#if defined(__x86_64__)
+  if (instructions == InstructionSet::kAvx2) {
+    std::array<FeatureInputs, kBatch> inputs;
+    for (std::size_t k = 0; k < count; ++k) context.inputs(first + k, inputs[k]);
+    for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
+    std::array<RowOffsets, kBatch> offsets;
+    for (std::size_t k = 0; k < count; ++k) row_offsets_avx2(hashes[k], shift, offsets[k]);
+    for (std::size_t k = 0; k < count; ++k) add_rows_avx2(model.weights, offsets[k], out[k]);
+    return;
+  }
+#else
+  (void)instructions;
+#endif
+  // Without eight lanes a multiplication the plain hash is the quicker.
+  for (std::size_t k = 0; k < count; ++k) context.features(first + k, hashes[k]);
+  for (std::size_t k = 0; k < count; ++k) add_rows(model.weights, hashes[k], shift, out[k]);
 }
 
 // One step of the search: for every label, the best score of a labelling
 // that reaches it from the scores of the token before, and which label that
 // came from. `score` becomes the new scores.
-void best_step(const LabellerModel& model, std::int32_t* score, const std::int32_t* emission,
+void best_step(const LabellerModel& model, std::int32_t* score, const Emission& emission,
                std::uint8_t* from) {
 #if defined(__SSE2__)
   __m128i best[4], came[4];
@@ -87,10 +144,16 @@ void best_step(const LabellerModel& model, std::int32_t* score, const std::int32
       came[part] = _mm_or_si128(_mm_and_si128(better, label), _mm_andnot_si128(better, came[part]));
     }
   }
+  // The emission scores widened to 32 bits with their signs.
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()) + 1);
+  const __m128i e[4] = {_mm_srai_epi32(_mm_unpacklo_epi16(low, low), 16),
+                        _mm_srai_epi32(_mm_unpackhi_epi16(low, low), 16),
+                        _mm_srai_epi32(_mm_unpacklo_epi16(high, high), 16),
+                        _mm_srai_epi32(_mm_unpackhi_epi16(high, high), 16)};
   alignas(16) std::int32_t came_from[kLabelLanes];
   for (int part = 0; part < 4; ++part) {
-    const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(emission) + part);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(score) + part, _mm_add_epi32(best[part], e));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(score) + part, _mm_add_epi32(best[part], e[part]));
     _mm_store_si128(reinterpret_cast<__m128i*>(came_from) + part, came[part]);
   }
   for (std::size_t to = 0; to < kLabelLanes; ++to)
@@ -113,7 +176,6 @@ void best_step(const LabellerModel& model, std::int32_t* score, const std::int32
   std::copy(next.begin(), next.end(), score);
 #endif
 }
-
 }  // namespace
 
 LabellerModel built_in_labeller_model() {
@@ -147,81 +209,122 @@ namespace {
 using Steps = std::array<std::array<std::uint8_t, kLabelLanes>, kMaxTokens>;
 using Scores = std::array<std::int32_t, kLabelLanes>;
 
-void search(const FeatureContext& context, const LabellerModel& model, std::size_t n, Steps& from,
-            Scores& score) {
-  TokenFeatureRow row;
-  const unsigned shift = 32 - model.hash_bits;
-  for (std::size_t i = 0; i < n; ++i) {
-    context.features(i, row);
-    alignas(16) Scores emission;
-    add_weights(model, row, shift, emission.data());
+// Tokens [first, first + count) of the search, their emission scores
+// `emissions`; `score` holds the scores at token first - 1 and ends with
+// those at the batch's last.
+void search(const Emissions& emissions, const LabellerModel& model, std::size_t first,
+            std::size_t count, Steps& from, Scores& score) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t i = first + k;
     if (i == 0) {
-      for (std::size_t to = 0; to < kLabelLanes; ++to) score[to] = model.start[to] + emission[to];
-      continue;
+      for (std::size_t to = 0; to < kLabelLanes; ++to) {
+        score[to] = model.start[to] + emissions[k][to];
+      }
+    } else {
+      best_step(model, score.data(), emissions[k], from[i].data());
     }
-    best_step(model, score.data(), emission.data(), from[i].data());
   }
 }
 
 #if defined(__x86_64__)
-// The same 32 bytes at a time: the weights' row in one load, the scores
-// of all labels in two.
-__attribute__((target("avx2"))) void search_avx2(const FeatureContext& context,
-                                                 const LabellerModel& model, std::size_t n,
-                                                 Steps& from, Scores& score) {
-  TokenFeatureRow row;
-  const unsigned shift = 32 - model.hash_bits;
-  __m256i low{}, high{};
-  for (std::size_t i = 0; i < n; ++i) {
-    context.features(i, row);
-    __m256i sum = _mm256_setzero_si256();
-    for (std::uint32_t hash : row) {
-      sum = _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
-                                      model.weights + std::size_t{hash >> shift} * kLabelLanes)));
+// Eight of a token's emission scores, widened to 32 bits with their signs.
+__attribute__((target("avx2"))) inline __m256i widened(const Emission& emission, int half) {
+  return _mm256_cvtepi16_epi32(
+      _mm_load_si128(reinterpret_cast<const __m128i*>(emission.data()) + half));
+}
+
+__attribute__((target("avx2"))) inline __m256i load(const std::int32_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// The same 32 bytes at a time: the scores of all labels in two registers,
+// each with the label it came from in its low four bits, as
+// (score << 4) | (15 - label). The greatest of these is the best score and,
+// of equal scores, the first label, as the test of one label after another
+// finds it; one maximum a label replaces a comparison and two blends.
+// Every score, weight and transition of a model is at most kLargestWeight
+// in size (but for the never-taken padding lanes, whose scores are never
+// read), so that the scores of a whole reference leave four bits spare.
+static_assert((static_cast<long long>(kMaxTokens) * (kFeaturesPerToken + 1) + 2) * kLargestWeight *
+                  16 <
+              INT_MAX);
+static_assert(kLabelLanes == 16);
+// A label's key in every lane, taken within the registers: a trip through
+// memory would make each step wait for the store.
+__attribute__((target("avx2"))) inline __m256i key_of(__m256i keys_low, __m256i keys_high,
+                                                      std::size_t label) {
+  return _mm256_permutevar8x32_epi32(label < 8 ? keys_low : keys_high,
+                                     _mm256_set1_epi32(static_cast<int>(label % 8)));
+}
+
+using ShiftedTransitions = std::array<std::array<std::int32_t, kLabelLanes>, kLabelCount>;
+__attribute__((target("avx2"))) void shift_transitions(const LabellerModel& model,
+                                                       ShiftedTransitions& shifted) {
+  for (std::size_t before = 0; before < kLabelCount; ++before) {
+    for (std::size_t half = 0; half < 2; ++half) {
+      _mm256_store_si256(
+          reinterpret_cast<__m256i*>(shifted[before].data() + 8 * half),
+          _mm256_slli_epi32(load(model.transition + before * kLabelLanes + 8 * half), 4));
     }
-    const __m256i e_low = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sum));
-    const __m256i e_high = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sum, 1));
-    if (i == 0) {
-      low = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start)),
-                             e_low);
-      high = _mm256_add_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(model.start + 8)),
-                              e_high);
-      continue;
-    }
-    alignas(32) std::int32_t before_scores[kLabelLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores), low);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(before_scores + 8), high);
-    __m256i best_low = _mm256_set1_epi32(INT_MIN / 2), best_high = best_low;
-    __m256i came_low = _mm256_setzero_si256(), came_high = came_low;
-    for (std::size_t before = 0; before < kLabelCount; ++before) {
-      const __m256i base = _mm256_set1_epi32(before_scores[before]);
-      const __m256i label = _mm256_set1_epi32(static_cast<int>(before));
-      const auto* transition =
-          reinterpret_cast<const __m256i*>(model.transition + before * kLabelLanes);
-      const __m256i s_low = _mm256_add_epi32(base, _mm256_loadu_si256(transition));
-      const __m256i s_high = _mm256_add_epi32(base, _mm256_loadu_si256(transition + 1));
-      const __m256i better_low = _mm256_cmpgt_epi32(s_low, best_low);
-      const __m256i better_high = _mm256_cmpgt_epi32(s_high, best_high);
-      best_low = _mm256_max_epi32(best_low, s_low);
-      best_high = _mm256_max_epi32(best_high, s_high);
-      came_low = _mm256_blendv_epi8(came_low, label, better_low);
-      came_high = _mm256_blendv_epi8(came_high, label, better_high);
-    }
-    low = _mm256_add_epi32(best_low, e_low);
-    high = _mm256_add_epi32(best_high, e_high);
-    // The sixteen labels as bytes.
-    const __m256i packed = _mm256_packs_epi32(came_low, came_high);
-    const __m128i bytes =
-        _mm_packus_epi16(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-    // packs works within each 128-bit half: lanes 0-3, 8-11, 4-7, 12-15.
-    alignas(16) std::uint8_t order[kLabelLanes];
-    _mm_store_si128(reinterpret_cast<__m128i*>(order), bytes);
-    static constexpr std::uint8_t kLane[kLabelLanes] = {0, 1, 2, 3, 8,  9,  10, 11,
-                                                        4, 5, 6, 7, 12, 13, 14, 15};
-    for (std::size_t k = 0; k < kLabelLanes; ++k) from[i][kLane[k]] = order[k];
   }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(score.data()), low);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(score.data() + 8), high);
+}
+
+__attribute__((target("avx2"))) void search_avx2(const Emissions& emissions,
+                                                 const LabellerModel& model,
+                                                 const ShiftedTransitions& shifted,
+                                                 std::size_t first, std::size_t count, Steps& from,
+                                                 Scores& score) {
+  const __m256i tie_low = _mm256_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i tie_high = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256i fifteen = _mm256_set1_epi32(15);
+  __m256i low, high;
+  std::size_t k = 0;
+  if (first == 0) {
+    low = _mm256_add_epi32(load(model.start), widened(emissions[0], 0));
+    high = _mm256_add_epi32(load(model.start + 8), widened(emissions[0], 1));
+    k = 1;
+  } else {
+    low = load(score.data());
+    high = load(score.data() + 8);
+  }
+  for (; k < count; ++k) {
+    const std::size_t i = first + k;
+    const __m256i keys_low = _mm256_or_si256(_mm256_slli_epi32(low, 4), tie_low);
+    const __m256i keys_high = _mm256_or_si256(_mm256_slli_epi32(high, 4), tie_high);
+    // Two maxima in turn, of the even labels and the odd: half as long a
+    // chain of instructions that wait for each other.
+    __m256i even_low = _mm256_add_epi32(key_of(keys_low, keys_high, 0), load(shifted[0].data()));
+    __m256i even_high =
+        _mm256_add_epi32(key_of(keys_low, keys_high, 0), load(shifted[0].data() + 8));
+    __m256i odd_low = _mm256_add_epi32(key_of(keys_low, keys_high, 1), load(shifted[1].data()));
+    __m256i odd_high =
+        _mm256_add_epi32(key_of(keys_low, keys_high, 1), load(shifted[1].data() + 8));
+    static_assert(kLabelCount % 2 == 0);
+    for (std::size_t before = 2; before < kLabelCount; before += 2) {
+      const __m256i even = key_of(keys_low, keys_high, before);
+      const __m256i odd = key_of(keys_low, keys_high, before + 1);
+      even_low = _mm256_max_epi32(even_low, _mm256_add_epi32(even, load(shifted[before].data())));
+      even_high =
+          _mm256_max_epi32(even_high, _mm256_add_epi32(even, load(shifted[before].data() + 8)));
+      odd_low = _mm256_max_epi32(odd_low, _mm256_add_epi32(odd, load(shifted[before + 1].data())));
+      odd_high =
+          _mm256_max_epi32(odd_high, _mm256_add_epi32(odd, load(shifted[before + 1].data() + 8)));
+    }
+    const __m256i best_low = _mm256_max_epi32(even_low, odd_low);
+    const __m256i best_high = _mm256_max_epi32(even_high, odd_high);
+    low = _mm256_add_epi32(_mm256_srai_epi32(best_low, 4), widened(emissions[k], 0));
+    high = _mm256_add_epi32(_mm256_srai_epi32(best_high, 4), widened(emissions[k], 1));
+    // The sixteen labels as bytes. packs works within each 128-bit half
+    // (lanes 0-3, 8-11 | 4-7, 12-15): the quarters are put back in order.
+    const __m256i came_low = _mm256_sub_epi32(fifteen, _mm256_and_si256(best_low, fifteen));
+    const __m256i came_high = _mm256_sub_epi32(fifteen, _mm256_and_si256(best_high, fifteen));
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(came_low, came_high), 0xD8);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(from[i].data()),
+        _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(score.data()), low);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(score.data() + 8), high);
 }
 #endif
 
@@ -239,16 +342,23 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
   context.prepare(text, out.tokens);
   Steps from;
   alignas(32) Scores score;
+  alignas(32) Emissions batch;
 #if defined(__x86_64__)
-  if (instructions == InstructionSet::kAvx2) {
-    search_avx2(context, model, n, from, score);
-  } else {
-    search(context, model, n, from, score);
-  }
-#else
-  (void)instructions;
-  search(context, model, n, from, score);
+  const bool avx2 = instructions == InstructionSet::kAvx2;
+  alignas(32) ShiftedTransitions shifted;
+  if (avx2) shift_transitions(model, shifted);
 #endif
+  for (std::size_t first = 0; first < n; first += kBatch) {
+    const std::size_t count = std::min(kBatch, n - first);
+    emissions(context, model, instructions, first, count, batch);
+#if defined(__x86_64__)
+    if (avx2) {
+      search_avx2(batch, model, shifted, first, count, from, score);
+      continue;
+    }
+#endif
+    search(batch, model, first, count, from, score);
+  }
   std::size_t label = 0;
   std::int32_t best = INT_MIN;
   for (std::size_t to = 0; to < kLabelCount; ++to) {

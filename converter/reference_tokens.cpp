@@ -1,6 +1,11 @@
 #include "converter/reference_tokens.h"
 
 #include <algorithm>
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/character_predicates.h"
 
@@ -66,8 +71,11 @@ bool starts_with_folded(std::string_view text, std::size_t at, std::string_view 
 // Whether a link begins at `at`: a scheme, www., doi: or a bare DOI
 // (10.1234/...).
 bool link_begins(std::string_view text, std::size_t at) {
+  // Only a prefix that begins with the text's first letter can match.
+  const char c = text[at];
+  const char first = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
   for (std::string_view prefix : {"http://", "https://", "www.", "doi:", "ftp://", "urn:"}) {
-    if (starts_with_folded(text, at, prefix)) return true;
+    if (prefix[0] == first && starts_with_folded(text, at, prefix)) return true;
   }
   if (!starts_with_folded(text, at, "10.")) return false;
   std::size_t end = at + 3;
@@ -99,6 +107,35 @@ std::size_t link_end(std::string_view text, std::size_t at) {
     }
   }
   return end;
+}
+
+// The bytes a link may begin with (link_begins() says whether one does).
+constexpr std::array<bool, 256> link_starts() {
+  std::array<bool, 256> starts{};
+  for (char c : std::string_view("hHwWdD1fu")) starts[static_cast<unsigned char>(c)] = true;
+  return starts;
+}
+constexpr auto kLinkStarts = link_starts();
+
+// The end of the run of ASCII letters from `at`, 16 bytes at a time where
+// the text holds them: a word's letters take no branch each, and the one
+// that ends the run is foreseen.
+std::size_t ascii_letters_end(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  while (at + 16 <= text.size()) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    // A small letter, or a capital made one; bytes from 0x80 on are below
+    // 'a' as signed bytes.
+    const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(letters));
+    if (mask != 0xFFFF) return at + static_cast<std::size_t>(__builtin_ctz(~mask));
+    at += 16;
+  }
+#endif
+  while (at < text.size() && is_ascii_letter(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
 }
 
 bool is_apostrophe(std::string_view text, std::size_t at, std::size_t& length) {
@@ -144,9 +181,7 @@ void tokenize(std::string_view text, ReferenceTokens& tokens) {
     token.blank_before = blank;
     blank = false;
     std::size_t end = at + 1;
-    if ((c == 'h' || c == 'H' || c == 'w' || c == 'W' || c == 'd' || c == 'D' || c == '1' ||
-         c == 'f' || c == 'u') &&
-        link_begins(text, at)) {
+    if (kLinkStarts[c] && link_begins(text, at)) {
       token.kind = TokenKind::kLink;
       end = link_end(text, at);
     } else if (is_digit(c)) {
@@ -155,11 +190,14 @@ void tokenize(std::string_view text, ReferenceTokens& tokens) {
     } else if (is_letter(c) || (c >= 0x80 && wide.kind == Wide::kLetter)) {
       token.kind = TokenKind::kWord;
       end = at + wide.length;
-      while (end < text.size()) {
+      while (true) {
+        end = ascii_letters_end(text, end);
+        if (end >= text.size()) break;
         std::size_t apostrophe = 0;
-        if (letter_at(text, end)) {
-          const unsigned char d = static_cast<unsigned char>(text[end]);
-          end += d < 0x80 ? 1 : wide_at(text, end).length;
+        const WideCharacter next =
+            static_cast<unsigned char>(text[end]) >= 0x80 ? wide_at(text, end) : WideCharacter{};
+        if (static_cast<unsigned char>(text[end]) >= 0x80 && next.kind == Wide::kLetter) {
+          end += next.length;
         } else if (is_apostrophe(text, end, apostrophe) && end + apostrophe < text.size() &&
                    letter_at(text, end + apostrophe)) {
           end += apostrophe;

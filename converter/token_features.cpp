@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "converter/word_lexicon.h"
 #include "text/character_predicates.h"
 
@@ -72,14 +76,25 @@ enum Coarse : std::uint8_t {
   kLinkToken,
 };
 
+// Most marks are one ASCII byte, the first 23: their places by byte, and
+// kMarkCount for any other byte.
+constexpr std::size_t kOneByteMarks = 23;
+constexpr std::array<std::uint8_t, 256> one_byte_marks() {
+  std::array<std::uint8_t, 256> places{};
+  places.fill(static_cast<std::uint8_t>(kMarkCount));
+  for (std::size_t i = 0; i < kOneByteMarks; ++i) {
+    places[static_cast<unsigned char>(kMarks[i][0])] = static_cast<std::uint8_t>(i);
+  }
+  return places;
+}
+constexpr auto kOneByteMarkPlaces = one_byte_marks();
+
 std::size_t mark_index(std::string_view mark) {
-  // Most marks are one ASCII byte: looked for among the first 23 only.
-  const std::size_t first = mark.size() == 1 ? 0 : 23;
-  const std::size_t last = mark.size() == 1 ? 23 : kMarkCount;
-  for (std::size_t i = first; i < last; ++i) {
+  if (mark.size() == 1) return kOneByteMarkPlaces[static_cast<unsigned char>(mark[0])];
+  for (std::size_t i = kOneByteMarks; i < kMarkCount; ++i) {
     if (kMarks[i].size() == mark.size() && kMarks[i][0] == mark[0] && kMarks[i] == mark) return i;
   }
-  return mark.size() == 1 ? kMarkCount : kMarkCount + 1;
+  return kMarkCount + 1;
 }
 
 Coarse coarse_of_mark(std::size_t index) {
@@ -125,7 +140,37 @@ struct Shape {
   Coarse coarse;
 };
 
-Shape shape_of(std::string_view word, TokenKind kind) {
+// A token's folded_word_hash() and, for a word, the counts its shape is made
+// of, in one pass over its bytes.
+struct WordScan {
+  std::uint32_t hash = kFoldedHashStart;
+  std::size_t upper = 0, lower = 0, wide = 0;
+};
+
+WordScan scan_word(std::string_view word) {
+  WordScan scan;
+  for (char c : word) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    scan.upper += is_upper(b);
+    scan.lower += is_lower(b);
+    scan.wide += b >= 0x80;
+    scan.hash = folded_hash_step(scan.hash, c);
+  }
+  return scan;
+}
+
+// `scan` is the token's scan_word().
+// A word's length by its letters, looked up up to 6 letters, and kLongWord
+// from 7 on.
+constexpr std::uint8_t word_length(std::size_t letters) {
+  return letters <= 1 ? 0 : letters == 2 ? 1 : letters == 3 ? 2 : letters <= 6 ? 3 : 4;
+}
+constexpr std::uint8_t kLongWord = word_length(7);
+constexpr std::array<std::uint8_t, 7> kLengths = {word_length(0), word_length(1), word_length(2),
+                                                  word_length(3), word_length(4), word_length(5),
+                                                  word_length(6)};
+
+Shape shape_of(std::string_view word, TokenKind kind, const WordScan& scan) {
   switch (kind) {
     case TokenKind::kLink:
       return {kLinkShape, kLinkToken};
@@ -143,17 +188,12 @@ Shape shape_of(std::string_view word, TokenKind kind) {
     case TokenKind::kWord:
       break;
   }
-  std::size_t upper = 0, lower = 0, wide = 0;
-  for (char c : word) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    upper += is_upper(b);
-    lower += is_lower(b);
-    wide += b >= 0x80;
-  }
+  const std::size_t upper = scan.upper, lower = scan.lower, wide = scan.wide;
   const unsigned char first = static_cast<unsigned char>(word[0]);
   // A wide first letter counts as a capital when the rest is small letters:
   // most are (Ł, Ö, Ž).
-  const bool capital = is_upper(first) || (first >= 0x80 && lower > 0 && upper == 0);
+  // (Each part is worked out: a branch on a capital goes wrong too often.)
+  const bool capital = is_upper(first) | ((first >= 0x80) & (lower > 0) & (upper == 0));
   std::uint8_t casing = 0;  // small, Capital, CAPITALS, mIxed
   if (upper == 0 && !capital) {
     casing = 0;
@@ -165,11 +205,7 @@ Shape shape_of(std::string_view word, TokenKind kind) {
     casing = 3;
   }
   const std::size_t letters = upper + lower + (wide + 1) / 2;
-  const std::uint8_t length = letters <= 1   ? 0
-                              : letters == 2 ? 1
-                              : letters == 3 ? 2
-                              : letters <= 6 ? 3
-                                             : 4;
+  const std::uint8_t length = letters < kLengths.size() ? kLengths[letters] : kLongWord;
   const auto shape = static_cast<std::uint8_t>((casing * 5 + length) * 2 + (wide > 0 ? 1 : 0));
   Coarse coarse = kLowerWord;
   if (letters <= 1 && (casing == 1 || casing == 2)) {
@@ -182,7 +218,7 @@ Shape shape_of(std::string_view word, TokenKind kind) {
   return {shape, coarse};
 }
 
-std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds) {
+constexpr std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds) {
   std::uint8_t b = 0;
   for (std::size_t bound : bounds) {
     if (value < bound) return b;
@@ -191,17 +227,40 @@ std::uint8_t bucket(std::size_t value, std::initializer_list<std::size_t> bounds
   return b;
 }
 
+// A token's place from the start, and from the end, as bucket() gives it,
+// looked up: bucket() runs through its bounds, and its branches go wrong.
+template <std::size_t kSize>
+constexpr std::array<std::uint8_t, kSize> buckets(std::initializer_list<std::size_t> bounds) {
+  std::array<std::uint8_t, kSize> table{};
+  for (std::size_t value = 0; value < kSize; ++value) table[value] = bucket(value, bounds);
+  return table;
+}
+// Past the last bound the bucket is one more than the table's last.
+constexpr auto kPositions = buckets<36>({1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
+constexpr auto kFromEnd = buckets<22>({2, 3, 4, 6, 9, 14, 22});
+// The commas in front of a token.
+constexpr auto kCommas = buckets<7>({1, 2, 3, 4, 7});
+
 // The hash of a feature: its template and up to three values, mixed once
 // (a token has 32 of them, so the mix is cheap; the buckets are its high
 // bits).
-constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
-                                std::uint32_t c = 0) {
-  std::uint32_t h = (kind + 1) * 0x27D4EB2Fu ^ a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^
-                    (c + 0x165667B1u) * 0xC2B2AE3Du;
+constexpr std::uint32_t kKindFactor = 0x27D4EB2Fu;
+constexpr std::uint32_t kFactorA = 0x9E3779B1u;
+constexpr std::uint32_t kOffsetB = 0x7F4A7C15u;
+constexpr std::uint32_t kFactorB = 0x85EBCA77u;
+constexpr std::uint32_t kOffsetC = 0x165667B1u;
+constexpr std::uint32_t kFactorC = 0xC2B2AE3Du;
+constexpr std::uint32_t kMix1 = 0x2C1B3C6Du;
+constexpr std::uint32_t kMix2 = 0x297A2D39u;
+
+constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a, std::uint32_t b,
+                                std::uint32_t c) {
+  std::uint32_t h = (kind + 1) * kKindFactor ^ a * kFactorA ^ (b + kOffsetB) * kFactorB ^
+                    (c + kOffsetC) * kFactorC;
   h ^= h >> 15;
-  h *= 0x2C1B3C6Du;
+  h *= kMix1;
   h ^= h >> 12;
-  h *= 0x297A2D39u;
+  h *= kMix2;
   return h ^ (h >> 15);
 }
 
@@ -219,19 +278,25 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   for (std::size_t i = 0; i < tokens.count; ++i) {
     const Token& token = tokens.items[i];
     const std::string_view word = text.substr(token.first, token.size());
-    TokenFacts& facts = facts_[i];
-    facts.word = token.kind == TokenKind::kLink ? 0x11AC ^ folded_word_hash(word.substr(0, 3))
-                                                : folded_word_hash(word);
-    facts.suffix = folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
-    facts.classes = token.kind == TokenKind::kWord || word == "&"
-                        ? static_cast<std::uint16_t>(word_classes(word) & kFeatureClasses)
+    TokenFacts& facts = facts_[kEdge + i];
+    // A word's hash serves its suffix too where it is that short, and its
+    // look-up in the lexicon.
+    const bool link = token.kind == TokenKind::kLink;
+    const WordScan scan = link ? WordScan{} : scan_word(word);
+    const std::uint32_t whole = scan.hash;
+    facts.word = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
+    facts.suffix = !link && word.size() <= 3
+                       ? whole
+                       : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
+    facts.classes = token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
+                        ? static_cast<std::uint16_t>(word_classes(word, whole) & kFeatureClasses)
                         : 0;
-    const Shape shape = shape_of(word, token.kind);
+    const Shape shape = shape_of(word, token.kind, scan);
     facts.shape = shape.shape;
     facts.coarse = shape.coarse;
     facts.years = static_cast<std::uint8_t>(std::min<std::size_t>(years, 2));
     facts.sentences = static_cast<std::uint8_t>(std::min<std::size_t>(sentences, 4));
-    facts.commas = bucket(commas, {1, 2, 3, 4, 7});
+    facts.commas = commas < kCommas.size() ? kCommas[commas] : kCommas.back() + 1;
     facts.enclosed =
         static_cast<std::uint8_t>((quotes ? 1 : 0) | (std::min<std::uint8_t>(brackets, 2) << 1));
     facts.blank_after = i + 1 < tokens.count && tokens.items[i + 1].blank_before;
@@ -253,79 +318,153 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
       }
     }
     // A full stop ends a sentence unless it ends an initial.
-    if (shape.coarse == kFullStop && i > 0 && facts_[i - 1].coarse != kInitial &&
+    if (shape.coarse == kFullStop && i > 0 && fact(i - 1).coarse != kInitial &&
         i + 1 < tokens.count && tokens.items[i + 1].blank_before) {
       ++sentences;
     }
   }
+  // What the features see in front of the first token and behind the
+  // last: the words kStart and kEnd, shapes of their own, nothing else.
+  TokenFacts before{}, behind{};
+  before.word = kStart;
+  before.shape = 250;
+  behind.word = kEnd;
+  behind.shape = 251;
+  facts_[0] = facts_[1] = before;
+  facts_[kEdge + tokens.count] = facts_[kEdge + tokens.count + 1] = behind;
   // How the reference begins (a number, a bracket, a word) and whether it
   // has a quotation mark: the style in a few bits.
   std::uint8_t begins = 0;
   if (tokens.count > 1) {
-    begins = static_cast<std::uint8_t>(facts_[0].coarse == kSmallNumber
-                                           ? 1 + (facts_[1].coarse == kFullStop  ? 0
-                                                  : facts_[1].coarse == kClosing ? 1
-                                                                                 : 2)
-                                       : facts_[0].coarse == kOpening ? 4
-                                                                      : 5);
+    begins = static_cast<std::uint8_t>(fact(0).coarse == kSmallNumber
+                                           ? 1 + (fact(1).coarse == kFullStop  ? 0
+                                                  : fact(1).coarse == kClosing ? 1
+                                                                               : 2)
+                                       : fact(0).coarse == kOpening ? 4
+                                                                    : 5);
   }
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
-void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+// The features of token `at`, each handed to `sink` as its template and up
+// to three values, in order.
+template <class Sink>
+void FeatureContext::define(std::size_t at, Sink&& sink) const {
   const std::size_t n = tokens_->count;
-  const TokenFacts& t = facts_[at];
-  static constexpr TokenFacts kNone{};
-  const TokenFacts& p1 = at >= 1 ? facts_[at - 1] : kNone;
-  const TokenFacts& p2 = at >= 2 ? facts_[at - 2] : kNone;
-  const TokenFacts& n1 = at + 1 < n ? facts_[at + 1] : kNone;
-  const TokenFacts& n2 = at + 2 < n ? facts_[at + 2] : kNone;
-  const std::uint32_t w_p1 = at >= 1 ? p1.word : kStart;
-  const std::uint32_t w_p2 = at >= 2 ? p2.word : kStart;
-  const std::uint32_t w_n1 = at + 1 < n ? n1.word : kEnd;
-  const std::uint32_t w_n2 = at + 2 < n ? n2.word : kEnd;
-  const std::uint32_t s_p1 = at >= 1 ? p1.shape : 250;
-  const std::uint32_t s_p2 = at >= 2 ? p2.shape : 250;
-  const std::uint32_t s_n1 = at + 1 < n ? n1.shape : 251;
-  const std::uint32_t s_n2 = at + 2 < n ? n2.shape : 251;
-  const Token& token = tokens_->items[at];
-  const std::uint8_t position = bucket(at, {1, 2, 3, 4, 5, 7, 10, 15, 23, 36});
-  const std::uint8_t from_end = bucket(n - at, {2, 3, 4, 6, 9, 14, 22});
+  // Copies, so that what the sink writes leaves them in registers.
+  const TokenFacts t = fact(at);
+  const TokenFacts p1 = fact(at - 1);
+  const TokenFacts p2 = fact(at - 2);
+  const TokenFacts n1 = fact(at + 1);
+  const TokenFacts n2 = fact(at + 2);
+  const std::uint32_t w_p1 = p1.word, w_p2 = p2.word, w_n1 = n1.word, w_n2 = n2.word;
+  const std::uint32_t s_p1 = p1.shape, s_p2 = p2.shape, s_n1 = n1.shape, s_n2 = n2.shape;
+  const Token token = tokens_->items[at];
+  const std::uint8_t position = at < kPositions.size() ? kPositions[at] : kPositions.back() + 1;
+  const std::uint8_t from_end = n - at < kFromEnd.size() ? kFromEnd[n - at] : kFromEnd.back() + 1;
   const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
   const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
+  const auto put = [&sink](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
+                           std::uint32_t c = 0) { sink(kind, a, b, c); };
+  put(0);
+  put(1, t.word);
+  put(2, t.shape);
+  put(3, w_p1);
+  put(4, w_n1);
+  put(5, s_p1, t.shape);
+  put(6, t.shape, s_n1);
+  put(7, s_p2, s_p1, t.shape);
+  put(8, t.shape, s_n1, s_n2);
+  put(9, t.suffix, t.coarse);
+  put(10, t.classes);
+  put(11, p1.classes, t.coarse);
+  put(12, n1.classes, t.coarse);
+  put(13, position, t.coarse);
+  put(14, tenth, t.coarse);
+  put(15, t.enclosed, t.coarse);
+  put(16, t.enclosed, t.years, t.sentences);
+  put(17, t.years, t.sentences, t.coarse);
+  put(18, t.sentences, t.coarse, p1.coarse);
+  put(19, blanks, t.shape);
+  put(20, t.commas, t.years, t.coarse);
+  put(21, w_p1, t.word);
+  put(22, t.word, w_n1);
+  put(23, outline_, position, t.coarse);
+  put(24, from_end, t.coarse);
+  put(25, w_p2);
+  put(26, w_n2);
+  put(27, outline_, t.years, t.sentences);
+  put(28, p1.coarse, t.coarse, n1.coarse);
+  put(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
+  put(30, p2.coarse, p1.coarse, t.word);
+  put(31, t.word, n1.coarse, n2.coarse);
+}
+
+#if defined(__x86_64__)
+namespace {
+
+__attribute__((target("avx2"))) inline __m256i times(__m256i v, std::uint32_t factor) {
+  return _mm256_mullo_epi32(v, _mm256_set1_epi32(static_cast<int>(factor)));
+}
+__attribute__((target("avx2"))) inline __m256i plus(__m256i v, std::uint32_t offset) {
+  return _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(offset)));
+}
+__attribute__((target("avx2"))) inline __m256i load(const std::uint32_t* at) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+// feature(), eight features at a time.
+__attribute__((target("avx2"))) void hash_avx2(const FeatureInputs& in, TokenFeatureRow& row) {
+  static_assert(kFeaturesPerToken % 8 == 0);
+  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
+    __m256i h = times(plus(load(&in.kind[f]), 1), kKindFactor);
+    h = _mm256_xor_si256(h, times(load(&in.a[f]), kFactorA));
+    h = _mm256_xor_si256(h, times(plus(load(&in.b[f]), kOffsetB), kFactorB));
+    h = _mm256_xor_si256(h, times(plus(load(&in.c[f]), kOffsetC), kFactorC));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = times(h, kMix1);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
+    h = times(h, kMix2);
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.data() + f), h);
+  }
+}
+
+}  // namespace
+#endif
+
+void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions) {
+#if defined(__x86_64__)
+  if (instructions == InstructionSet::kAvx2) {
+    hash_avx2(in, row);
+    return;
+  }
+#else
+  (void)instructions;
+#endif
+  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+    row[f] = feature(in.kind[f], in.a[f], in.b[f], in.c[f]);
+  }
+}
+
+void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
   std::size_t f = 0;
-  row[f++] = feature(0);
-  row[f++] = feature(1, t.word);
-  row[f++] = feature(2, t.shape);
-  row[f++] = feature(3, w_p1);
-  row[f++] = feature(4, w_n1);
-  row[f++] = feature(5, s_p1, t.shape);
-  row[f++] = feature(6, t.shape, s_n1);
-  row[f++] = feature(7, s_p2, s_p1, t.shape);
-  row[f++] = feature(8, t.shape, s_n1, s_n2);
-  row[f++] = feature(9, t.suffix, t.coarse);
-  row[f++] = feature(10, t.classes);
-  row[f++] = feature(11, p1.classes, t.coarse);
-  row[f++] = feature(12, n1.classes, t.coarse);
-  row[f++] = feature(13, position, t.coarse);
-  row[f++] = feature(14, tenth, t.coarse);
-  row[f++] = feature(15, t.enclosed, t.coarse);
-  row[f++] = feature(16, t.enclosed, t.years, t.sentences);
-  row[f++] = feature(17, t.years, t.sentences, t.coarse);
-  row[f++] = feature(18, t.sentences, t.coarse, p1.coarse);
-  row[f++] = feature(19, blanks, t.shape);
-  row[f++] = feature(20, t.commas, t.years, t.coarse);
-  row[f++] = feature(21, w_p1, t.word);
-  row[f++] = feature(22, t.word, w_n1);
-  row[f++] = feature(23, outline_, position, t.coarse);
-  row[f++] = feature(24, from_end, t.coarse);
-  row[f++] = feature(25, w_p2);
-  row[f++] = feature(26, w_n2);
-  row[f++] = feature(27, outline_, t.years, t.sentences);
-  row[f++] = feature(28, p1.coarse, t.coarse, n1.coarse);
-  row[f++] = feature(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
-  row[f++] = feature(30, p2.coarse, p1.coarse, t.word);
-  row[f++] = feature(31, t.word, n1.coarse, n2.coarse);
+  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    in.kind[f] = kind;
+    in.a[f] = a;
+    in.b[f] = b;
+    in.c[f] = c;
+    ++f;
+  });
+}
+
+// Hashed as they are made: the values that are known here (the templates,
+// the zeros) are folded into the hash where the code is compiled.
+void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+  std::size_t f = 0;
+  define(at, [&row, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    row[f++] = feature(kind, a, b, c);
+  });
 }
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/instruction_set.h"
 #include "converter/reference_tokens.h"
 
 namespace quillon {
@@ -36,6 +37,19 @@ struct TokenFacts {
   bool blank_after;
 };
 
+// Each feature of a token: its template and up to three values, before
+// they are hashed.
+struct FeatureInputs {
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> kind;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> a;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> b;
+  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> c;
+};
+
+// The hashes of the features `in`, with the vector instructions
+// `instructions` (each set gives the same hashes).
+void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions);
+
 class FeatureContext {
  public:
   // Reads the tokens' facts; `text` and `tokens` must outlive the context's
@@ -43,12 +57,22 @@ class FeatureContext {
   void prepare(std::string_view text, const ReferenceTokens& tokens);
   // The hashed features of token `at`.
   void features(std::size_t at, TokenFeatureRow& row) const;
+  // What they are hashed from (hash_features()).
+  void inputs(std::size_t at, FeatureInputs& in) const;
 
  private:
+  template <class Sink>
+  void define(std::size_t at, Sink&& sink) const;
   const ReferenceTokens* tokens_ = nullptr;
   std::size_t text_size_ = 0;
   std::uint8_t outline_;  // how the reference begins, and whether it quotes
-  std::array<TokenFacts, kMaxTokens> facts_;
+  // The tokens' facts, behind kEdge stand-ins for the tokens in front of
+  // the first, and as many behind the last: a feature of a token's
+  // neighbours reads them with no test. fact(i) is token i's for i from
+  // -kEdge (wrapped) to count + kEdge - 1.
+  static constexpr std::size_t kEdge = 2;
+  const TokenFacts& fact(std::size_t i) const { return facts_[i + kEdge]; }
+  std::array<TokenFacts, kMaxTokens + 2 * kEdge> facts_;
 };
 
 }  // namespace quillon

@@ -60,7 +60,7 @@ constexpr Entry kLists[] = {
      kAccessCue},
 };
 
-constexpr std::size_t kSlots = 1024;  // a power of two, over twice the words
+constexpr std::size_t kSlots = 4096;  // a power of two, over eight times the words
 
 struct Slot {
   std::uint32_t hash = 0;
@@ -94,8 +94,11 @@ constexpr std::array<Slot, kSlots> kTable = make_table();
 }  // namespace
 
 std::uint16_t word_classes(std::string_view word) {
+  return word.size() > 16 ? 0 : word_classes(word, folded_word_hash(word));
+}
+
+std::uint16_t word_classes(std::string_view word, std::uint32_t hash) {
   if (word.size() > 16) return 0;
-  const std::uint32_t hash = folded_word_hash(word);
   for (std::size_t slot = hash & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
     if (!kTable[slot].used) return 0;
     if (kTable[slot].hash == hash) return kTable[slot].classes;

@@ -36,16 +36,23 @@ inline constexpr std::uint16_t kFeatureClasses = (1 << 13) - 1;
 
 // The hash the lexicon and the features share: FNV-1a of the bytes, ASCII
 // capitals folded to small letters.
+inline constexpr std::uint32_t kFoldedHashStart = 2166136261u;
+// One byte more of the hash. The capitals are folded with no branch: a
+// branch on each letter's case goes wrong at every capital.
+constexpr std::uint32_t folded_hash_step(std::uint32_t hash, char c) {
+  const auto b = static_cast<unsigned char>(c);
+  const auto capital = static_cast<unsigned>(static_cast<unsigned>(b - 'A') < 26u) << 5;
+  return (hash ^ (b | capital)) * 16777619u;
+}
 constexpr std::uint32_t folded_word_hash(std::string_view word) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : word) {
-    const auto b = static_cast<unsigned char>(to_lower(c));
-    hash = (hash ^ b) * 16777619u;
-  }
+  std::uint32_t hash = kFoldedHashStart;
+  for (char c : word) hash = folded_hash_step(hash, c);
   return hash;
 }
 
 // The classes of a word (any case of its ASCII letters), 0 for none.
 std::uint16_t word_classes(std::string_view word);
+// The same for a word whose folded_word_hash() is `hash`.
+std::uint16_t word_classes(std::string_view word, std::uint32_t hash);
 
 }  // namespace quillon
