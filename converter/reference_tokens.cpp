@@ -134,7 +134,7 @@ std::size_t ascii_letters_end(std::string_view text, std::size_t at) {
     at += 16;
   }
 #endif
-  while (at < text.size() && is_ascii_letter(static_cast<unsigned char>(text[at]))) ++at;
+  while (at < text.size() && is_letter(text[at])) ++at;
   return at;
 }
 

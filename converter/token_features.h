@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/instruction_set.h"
 #include "converter/reference_tokens.h"
+#include "text/instruction_set.h"
 
 namespace quillon {
 
