@@ -24,6 +24,7 @@
 #include "console/text_writer.h"
 #include "console/work_file.h"
 #include "converter/converter_options.h"
+#include "converter/item_output.h"
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
 #include "converter/reference_buffer.h"
@@ -134,12 +135,19 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     open_files(files, command, state);
     read_references(command, progress, state);
     TextWriter& database = state.database.writer();
+    std::unique_ptr<ItemOutput> items;
+    if (command.format != OutputFormat::kCsv) {
+      items = std::make_unique<ItemOutput>(command.format, state.instructions);
+      items->begin(database);
+    }
     for (std::int64_t number = 1; number <= state.count; ++number) {
       progress.update("writing record", number, state.count);
       std::string_view reference = state.intermediate_in.read_filled_line(state.spill.room());
-      state.notices.note(write_record(reference, field_limit, state.instructions, database),
+      state.notices.note(items ? items->write(reference, database)
+                               : write_record(reference, field_limit, state.instructions, database),
                          number);
     }
+    if (items) items->end(database);
     confirm_read_back(*state.work_check, state.work_name);
     state.database.commit();
     after_output_in_place(complete_and_in_place(output_display_name(command.output)), [&] {

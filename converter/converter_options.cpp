@@ -12,7 +12,7 @@ namespace {
 constexpr std::array kOptions = {
     OptionSpec{"layout", 'l', true}, OptionSpec{"encoding", 0, true},
     OptionSpec{"quiet", 'q', false}, OptionSpec{"help", 'h', false},
-    OptionSpec{"version", 0, false},
+    OptionSpec{"version", 0, false}, OptionSpec{"format", 0, true},
 };
 
 }  // namespace
@@ -39,7 +39,12 @@ ConverterCommand read_converter_command(std::span<const char* const> args) {
     }
   }
   if (!arguments.error.empty()) throw UsageError{arguments.error};
+  bool format_named = false;
   for (const GivenOption& option : arguments.options) {
+    if (option.name == "format") {
+      command.format = output_format_named(option.value);
+      format_named = true;
+    }
     if (option.name == "layout") command.layout = layout_named(option.value);
     if (option.name == "quiet") command.quiet = true;
     if (option.name == "encoding") command.encoding = read_encoding_option(option.value);
@@ -56,6 +61,7 @@ ConverterCommand read_converter_command(std::span<const char* const> args) {
   }
   command.input = names[0];
   command.output = names[1];
+  if (!format_named) command.format = output_format_of_name(command.output);
   return command;
 }
 
