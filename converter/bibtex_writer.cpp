@@ -126,6 +126,7 @@ char* write_bibtex_entry(std::string_view text, const ReferenceItem& item, std::
       out.put(kMonths[item.month - 1]);
     }
   }
+  field(out, text, "series", item.series);
   field(out, text, "volume", item.volume);
   // number is the issue of an article and the number of a report.
   if (!item.issue.empty()) {

@@ -99,6 +99,7 @@ char* write_csl_json_item(std::string_view text, const ReferenceItem& item, std:
   }
   field(out, text, "title", item.title);
   field(out, text, "container-title", item.container);
+  field(out, text, "collection-title", item.series);
   field(out, text, "volume", item.volume);
   field(out, text, "issue", item.issue);
   if (!item.page_first.empty()) {

@@ -117,17 +117,42 @@ bool is_initials(std::string_view word) {
   return any;
 }
 
+// Up to three capitals with no full stop, hyphens between them allowed:
+// JR, E-M, ÖF (Smith JR).
 bool is_bare_initials(std::string_view word) {
-  if (word.empty() || word.size() > 3) return false;
-  for (char c : word) {
-    if (!is_ascii_upper(c)) return false;
+  int letters = 0;
+  for (std::size_t at = 0; at < word.size();) {
+    if (word[at] == '-' && at > 0) {
+      ++at;
+      continue;
+    }
+    if (!starts_upper(word.substr(at))) return false;
+    const unsigned char b = static_cast<unsigned char>(word[at]);
+    at += b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    ++letters;
   }
-  return true;
+  return letters >= 1 && letters <= 3;
 }
 
 bool is_suffix(std::string_view word) {
   return any_of_folded(word, {"jr", "jr.", "sr", "sr.", "jnr", "jnr.", "snr", "snr."}) ||
          word == "II" || word == "III" || word == "IV";
+}
+
+// Particles the labeller's lexicon leaves out, and words of bodies' names
+// beside its list.
+bool is_more_particle(std::string_view word) {
+  return any_of_folded(word, {"lo", "dal", "dalla", "dei", "degli", "delle", "op", "d'", "l'"});
+}
+bool is_more_corporate(std::string_view word) {
+  return any_of_folded(
+      word, {"laboratory", "laboratories", "programme",   "program", "trust",      "fund",
+             "bank",       "network",      "alliance",    "union",   "federation", "league",
+             "consortium", "museum",       "library",     "archive", "archives",   "project",
+             "initiative", "partnership",  "team",        "unit",    "school",     "college",
+             "hospital",   "clinic",       "corporation", "systems", "agency",     "guild",
+             "nations",    "team",         "working",     "staff",   "party",      "forum",
+             "panel"});
 }
 
 class NameSplitter {
@@ -216,11 +241,15 @@ class NameSplitter {
       const std::uint16_t word_class = word_classes(bare);
       name.initials = is_initials(whole);
       name.bare_initials = !name.initials && is_bare_initials(bare);
-      name.particle = (word_class & kParticle) != 0 && (!starts_upper(bare) || all_capitals(bare));
+      name.particle = ((word_class & kParticle) != 0 || is_more_particle(bare)) &&
+                      (!starts_upper(bare) || all_capitals(bare));
       name.suffix = is_suffix(whole) || is_suffix(bare);
-      name.corporate = (word_class & (kCorporate | kPublisherCue)) != 0 ||
-                       ((word_class & kFunctionWord) != 0 && (word_class & kParticle) == 0 &&
-                        !starts_upper(bare));
+      // A small function word inside a name (Institute of ...), not in
+      // front of it as a particle (lo Presti).
+      const bool inner = open && segments_[segment_count_ - 1].word_count > 1;
+      name.corporate =
+          (word_class & (kCorporate | kPublisherCue)) != 0 || is_more_corporate(bare) ||
+          (inner && (word_class & kFunctionWord) != 0 && !starts_upper(bare) && !name.particle);
       i = end - 1;
     }
   }
@@ -259,7 +288,7 @@ class NameSplitter {
   std::size_t main_words(const Segment& s) const {
     std::size_t count = 0;
     for (std::size_t w = s.first_word; w < s.first_word + s.word_count; ++w) {
-      if (!words_[w].particle) ++count;
+      if (!words_[w].particle && !words_[w].suffix) ++count;
     }
     return count;
   }
@@ -268,6 +297,14 @@ class NameSplitter {
       if (words_[w].corporate) return true;
     }
     return false;
+  }
+  std::size_t lead_initials(const Segment& s) const {
+    std::size_t lead = 0;
+    while (lead < s.word_count &&
+           (words_[s.first_word + lead].initials || words_[s.first_word + lead].bare_initials)) {
+      ++lead;
+    }
+    return lead;
   }
   bool suffix_only(const Segment& s) const {
     return s.word_count == 1 && words_[s.first_word].suffix;
@@ -308,18 +345,20 @@ class NameSplitter {
         names_.names[names_.count - 1].suffix = words_span(s.first_word, end);
         continue;
       }
-      if (corporate(s)) {
+      const Segment* after = i + 1 < segment_count_ ? &segments_[i + 1] : nullptr;
+      const bool joined_body = after != nullptr && after->before == Separator::kConjunction &&
+                               corporate(*after) && lead_initials(s) == 0;
+      const bool long_name = main_words(s) >= 4 && lead_initials(s) == 0 &&
+                             !words_[end - 1].initials && !words_[end - 1].bare_initials;
+      if (corporate(s) || joined_body || long_name) {
         // A body's name, with a company's form behind a comma (Adobe
         // Systems, Inc.) and the parts joined by and.
         std::size_t last = i;
         while (last + 1 < segment_count_ &&
                ((segments_[last + 1].before == Separator::kConjunction &&
-                 !initials_only(segments_[last + 1]) && corporate(segments_[last + 1])) ||
+                 lead_initials(segments_[last + 1]) == 0 && corporate(segments_[last + 1])) ||
                 (segments_[last + 1].word_count == 1 &&
-                 (word_classes(text_.substr(words_[segments_[last + 1].first_word].first,
-                                            words_[segments_[last + 1].first_word].last -
-                                                words_[segments_[last + 1].first_word].first)) &
-                  kPublisherCue) != 0))) {
+                 words_[segments_[last + 1].first_word].corporate))) {
           ++last;
         }
         PersonName& name = add();
@@ -332,19 +371,32 @@ class NameSplitter {
       const bool first_name = names_.count == 0;
       std::size_t lead = 0;
       while (lead < s.word_count && words_[s.first_word + lead].initials) ++lead;
+      // Initials behind the family name, a particle (Richthofen S von) and a
+      // suffix (Beaumont F Jr.) behind them.
+      std::size_t tail_end = end;
+      if (s.word_count >= 3 && words_[tail_end - 1].suffix) --tail_end;
+      std::size_t dropped = 0;
+      while (tail_end - dropped > s.first_word + 1 && words_[tail_end - 1 - dropped].particle) {
+        ++dropped;
+      }
       std::size_t trail = 0;
-      while (trail < s.word_count &&
-             (words_[end - 1 - trail].initials || words_[end - 1 - trail].bare_initials))
+      while (tail_end - dropped - trail > s.first_word &&
+             (words_[tail_end - 1 - dropped - trail].initials ||
+              words_[tail_end - 1 - dropped - trail].bare_initials)) {
         ++trail;
+      }
+      if (trail == 0) dropped = 0;
+      const std::size_t given_from = tail_end - dropped - trail;
       if (s.word_count >= 2 && lead >= 1 && lead < s.word_count) {
         given_first(s);
         continue;
       }
-      if (s.word_count >= 2 && trail >= 1 && trail < s.word_count) {
+      if (trail >= 1 && given_from > s.first_word) {
         // Smith JR, van Rijn M
         PersonName& name = add();
-        name.family = words_span(s.first_word, end - trail);
-        name.given = words_span(end - trail, end);
+        name.family = words_span(s.first_word, given_from);
+        name.given = words_span(given_from, tail_end);
+        if (tail_end < end) name.suffix = words_span(tail_end, end);
         set_capitals(name);
         continue;
       }

@@ -84,9 +84,10 @@ void clear(ReferenceItem& item) {
   item.author.count = 0;
   item.editor.count = 0;
   item.note_count = 0;
-  for (TextSpan* span : {&item.year, &item.title, &item.container, &item.volume, &item.issue,
-                         &item.page_first, &item.page_last, &item.publisher, &item.place, &item.doi,
-                         &item.url, &item.isbn, &item.edition, &item.number, &item.genre}) {
+  for (TextSpan* span :
+       {&item.year, &item.title, &item.container, &item.volume, &item.issue, &item.page_first,
+        &item.page_last, &item.publisher, &item.place, &item.doi, &item.url, &item.isbn,
+        &item.series, &item.edition, &item.number, &item.genre}) {
     *span = TextSpan{};
   }
   item.month = 0;
@@ -130,8 +131,8 @@ class ItemBuilder {
     while (true) {
       while (last < count_ && labels_.labels[last] == label) ++last;
       std::size_t gap = last;
-      while (gap < count_ && gap < last + 2 && labels_.labels[gap] != label &&
-             tokens_[gap].kind == TokenKind::kMark && label != TokenLabel::kOther) {
+      while (gap < count_ && gap < last + max_gap(label) && labels_.labels[gap] != label &&
+             tokens_[gap].kind == TokenKind::kMark && joins(label, word(gap))) {
         ++gap;
       }
       if (gap > last && gap < count_ && labels_.labels[gap] == label) {
@@ -140,6 +141,29 @@ class ItemBuilder {
       }
       return {first, last};
     }
+  }
+  static std::size_t max_gap(TokenLabel label) {
+    switch (label) {
+      case TokenLabel::kTitle:
+      case TokenLabel::kAuthor:
+      case TokenLabel::kEditor:
+        return 2;
+      case TokenLabel::kContainer:
+      case TokenLabel::kPublisher:
+      case TokenLabel::kPlace:
+        return 1;
+      default:
+        return 0;
+    }
+  }
+  // A journal's or publisher's name goes on over a hyphen or an ampersand,
+  // not over the full stop or bracket in front of a series or an event.
+  static bool joins(TokenLabel label, std::string_view mark) {
+    if (label == TokenLabel::kTitle || label == TokenLabel::kAuthor ||
+        label == TokenLabel::kEditor) {
+      return true;
+    }
+    return mark == "-" || mark == "&" || mark == ":" || mark == "/" || mark == "+";
   }
 
   void note(TextSpan span) {
@@ -250,8 +274,11 @@ class ItemBuilder {
         item_.month = month_number(w);
       }
     }
-    // An ISO date 2024-05-07 is one number token a part.
-    if (!any) note(run);
+    // No year: n.d. and its kind say only that; in press says more.
+    if (!any && (has_word_starting(run, "press") || has_word_starting(run, "forthcoming") ||
+                 has_word_starting(run, "prep") || has_word_starting(run, "druck"))) {
+      note(run);
+    }
     if (item_.month == 0) item_.day = 0;
   }
 
@@ -287,6 +314,12 @@ class ItemBuilder {
       ++run.first;
     }
     if (run.first > 0 && equals_folded(word(run.first - 1), "in")) in_cue_ = true;
+    // (Series, 12) behind the publisher: a book's series.
+    if (run.first > 0 && word(run.first - 1) == "(" &&
+        (!item_.publisher.empty() || !item_.place.empty() || !item_.container.empty())) {
+      part(item_.series, run);
+      return;
+    }
     if (run.first > 1 && tokens_[run.first - 1].kind == TokenKind::kMark &&
         equals_folded(word(run.first - 2), "in")) {
       in_cue_ = true;
@@ -486,25 +519,30 @@ class ItemBuilder {
   // Words the labels gave to no part: kept unless they are the words that
   // join the parts (In, pp., Retrieved from, Available at, URL).
   void take_other(Run run) {
+    // Marks between kept words stay with them (Unpublished manuscript,
+    // Field Office); any other word ends the note.
     std::size_t first = run.last;
-    for (std::size_t i = run.first; i <= run.last; ++i) {
-      const bool kept = i < run.last && kept_other(i);
-      if (kept && first == run.last) first = i;
-      if (!kept && first != run.last) {
-        note(tokens_span(first, i));
-        first = run.last;
+    std::size_t last = run.last;
+    for (std::size_t i = run.first; i < run.last; ++i) {
+      if (kept_other(i)) {
+        if (first == run.last) first = i;
+        last = i + 1;
+      } else if (tokens_[i].kind != TokenKind::kMark && first != run.last) {
+        note(tokens_span(first, last));
+        first = last = run.last;
       }
     }
+    if (first != run.last) note(tokens_span(first, last));
   }
   bool kept_other(std::size_t i) const {
     const Token& token = tokens_[i];
     if (token.kind == TokenKind::kMark) return false;
-    if (token.kind == TokenKind::kLink) return true;
+    if (token.kind == TokenKind::kLink) return token.size() >= 6;  // not doi: alone
     const std::string_view w = word(i);
     if (token.kind == TokenKind::kNumber) return true;
     if (w.size() == 1) return false;  // S., p., a letter of an abbreviation
-    constexpr std::uint16_t kJoining = kRole | kContainerCue | kNumberCue | kNoteCue |
-                                       kConjunction | kFunctionWord | kAccessCue | kDateCue;
+    constexpr std::uint16_t kJoining =
+        kRole | kContainerCue | kNumberCue | kConjunction | kFunctionWord | kAccessCue | kDateCue;
     if ((word_classes(w) & kJoining) != 0) return false;
     for (std::string_view joining : {"from", "available", "retrieved", "url", "doi", "at", "online",
                                      "im", "unter", "abgerufen", "am", "zugegriffen", "sous", "la",

@@ -58,6 +58,7 @@ struct ReferenceItem {
   int day = 0;
   TextSpan title;
   TextSpan container;
+  TextSpan series;  // a book's series, printed in brackets behind it
   TextSpan volume;
   TextSpan issue;
   // The first and last page as printed; a last page printed short (239-65)

@@ -91,6 +91,7 @@ char* write_ris_record(std::string_view text, const ReferenceItem& item, char* a
   }
   line(out, text, "TI", item.title);
   line(out, text, "T2", item.container);
+  line(out, text, "T3", item.series);
   line(out, text, "VL", item.volume);
   line(out, text, "IS", item.issue);
   if (!item.page_first.empty()) {

@@ -56,17 +56,32 @@ def norm(value):
     return s.strip(" .,;:'()[]")
 
 
+def given_words(given):
+    """The words of a given name; a word of up to three capitals and no full stop is initials (JR)."""
+    out = []
+    for w in re.split(r"[\s.\-‐]+", unicodedata.normalize("NFC", given)):
+        if not w:
+            continue
+        if len(w) <= 3 and w.isupper() and "." not in w:
+            out += list(w.casefold())
+        else:
+            out.append(w.casefold())
+    return out
+
+
 def initials(given):
-    return [w[0] for w in re.split(r"[\s.\-‐]+", norm(given)) if w]
+    return [w[0] for w in given_words(given)]
 
 
 def is_initials(given):
-    return all(len(w) <= 1 for w in re.split(r"[\s.\-‐]+", norm(given)) if w) and norm(given) != ""
+    words = given_words(given)
+    return bool(words) and all(len(w) <= 1 for w in words)
 
 
 def printed(text_norm, value):
+    """Whether value stands in the text as words of their own (issue 1 is not the 1 of 1990)."""
     v = norm(value)
-    return v != "" and v in text_norm
+    return v != "" and re.search(r"(?<!\w)" + re.escape(v) + r"(?!\w)", text_norm) is not None
 
 
 def truth_names(item):
@@ -82,7 +97,10 @@ def truth_names(item):
                 forms = [p["non-dropping-particle"] + " " + fam, fam]
             if p.get("dropping-particle"):
                 forms += [p["dropping-particle"] + " " + f for f in list(forms)]
-            out.append((fam, p.get("given", ""), forms))
+            given = p.get("given", "")
+            if p.get("dropping-particle"):
+                given = [given, given + " " + p["dropping-particle"]]
+            out.append((fam, given, forms))
     return out
 
 
@@ -126,13 +144,16 @@ def compare(truth, ours, text, counts):
             fam_tp += 1
             matched.append(((fam, given), hit))
     add("family", fam_tp, len(mine) - fam_tp, len(truths) - fam_tp)
-    g_truth = [n for n in truths if n[1] and any(i in t for i in initials(n[1]))]
+    def givens(g):
+        return g if isinstance(g, list) else [g]
+    g_truth = [n for n in truths if givens(n[1])[0] and any(i in t for i in initials(givens(n[1])[0]))]
     g_mine = [m for m in mine if m[1]]
     g_tp = 0
     for (fam, given), hit in matched:
-        if not given or not hit[1]:
+        if not givens(given)[0] or not hit[1]:
             continue
-        if norm(hit[1]) == norm(given) or (is_initials(hit[1]) and initials(hit[1]) == initials(given)):
+        if any(norm(hit[1]) == norm(g) or (is_initials(hit[1]) and initials(hit[1]) == initials(g))
+               for g in givens(given)):
             g_tp += 1
     add("given", g_tp, len(g_mine) - g_tp, len(g_truth) - g_tp)
 
@@ -146,7 +167,8 @@ def compare(truth, ours, text, counts):
         else:
             add(field, 0, 1, 1 if present else 0)
 
-    scalar("year", year_of(truth), year_of(ours))
+    y = year_of(truth)
+    scalar("year", y, year_of(ours), shown=bool(y) and re.search(r"(?<!\d)" + str(y) + r"(?!\d)", t) is not None)
     for field in ("title", "container-title", "volume", "issue", "publisher", "publisher-place", "DOI",
                   "URL"):
         scalar(field, truth.get(field), ours.get(field))
