@@ -155,15 +155,24 @@ bool is_more_corporate(std::string_view word) {
              "panel"});
 }
 
+bool is_translator_role(std::string_view word) {
+  return any_of_folded(word, {"trans", "transl", "translated", "translator", "translators",
+                              "\xC3\xBC"
+                              "bers",
+                              "\xC3\xBC"
+                              "bersetzt",
+                              "trad", "traduit"});
+}
+
 class NameSplitter {
  public:
   NameSplitter(std::string_view text, const ReferenceLabels& labels, NameList& names)
       : text_(text), tokens_(labels.tokens.items), names_(names) {}
 
-  bool split(std::size_t first, std::size_t last) {
+  NameRole split(std::size_t first, std::size_t last) {
     read_words(first, last);
     assemble();
-    return edited_;
+    return role_;
   }
 
  private:
@@ -203,7 +212,9 @@ class NameSplitter {
           (!starts_upper(word) || i + 1 >= last || token_text(text_, tokens_[i + 1]) == "." ||
            token_text(text_, tokens_[i + 1]) == ")" ||
            any_of_folded(word, {"editor", "editors", "edited", "eds", "ed", "hrsg", "hg"}))) {
-        if (is_editor_role(word)) edited_ = true;
+        if (is_editor_role(word)) role_ = NameRole::kEditors;
+        if (is_translator_role(word) && role_ == NameRole::kAsLabelled)
+          role_ = NameRole::kTranslators;
         continue;
       }
       if (word_count_ == 0 && !open && (classes & kContainerCue) != 0 &&
@@ -241,8 +252,9 @@ class NameSplitter {
       const std::uint16_t word_class = word_classes(bare);
       name.initials = is_initials(whole);
       name.bare_initials = !name.initials && is_bare_initials(bare);
-      name.particle = ((word_class & kParticle) != 0 || is_more_particle(bare)) &&
-                      (!starts_upper(bare) || all_capitals(bare));
+      // Small letters only: DE and LA are initials (Knuth DE), not particles.
+      name.particle =
+          ((word_class & kParticle) != 0 || is_more_particle(bare)) && !starts_upper(bare);
       name.suffix = is_suffix(whole) || is_suffix(bare);
       // A small function word inside a name (Institute of ...), not in
       // front of it as a particle (lo Presti).
@@ -430,13 +442,13 @@ class NameSplitter {
   std::size_t word_count_ = 0;
   std::array<Segment, kMaxSegments> segments_;
   std::size_t segment_count_ = 0;
-  bool edited_ = false;
+  NameRole role_ = NameRole::kAsLabelled;
 };
 
 }  // namespace
 
-bool split_names(std::string_view text, const ReferenceLabels& labels, std::size_t first,
-                 std::size_t last, NameList& names) {
+NameRole split_names(std::string_view text, const ReferenceLabels& labels, std::size_t first,
+                     std::size_t last, NameList& names) {
   NameSplitter splitter(text, labels, names);
   return splitter.split(first, last);
 }

@@ -244,11 +244,19 @@ class ItemBuilder {
       note(run);
       return;
     }
-    const bool edited = split_names(text_, labels_, run.first, run.last, names);
+    const std::size_t before = names.count;
+    const NameRole role = split_names(text_, labels_, run.first, run.last, names);
+    if (role == NameRole::kTranslators) {
+      // Translators have no part here: their names stay as printed.
+      names.count = before;
+      note(run);
+      return;
+    }
     // Eds. behind the names at the head: the work is an edited one.
-    if (label == TokenLabel::kAuthor && edited && item_.editor.count == 0) {
+    if (label == TokenLabel::kAuthor && role == NameRole::kEditors && item_.editor.count == 0) {
       item_.editor = item_.author;
       item_.author.count = 0;
+      return;
     }
     if (item_.author.count == 0 && item_.editor.count == 0) note(run);
   }
@@ -339,15 +347,24 @@ class ItemBuilder {
       note(run);
       return;
     }
-    // first-last: three tokens, a dash between.
-    if (run.last - run.first == 3 && tokens_[run.first + 1].kind == TokenKind::kMark) {
-      const std::string_view dash = word(run.first + 1);
-      if (dash == "-" || dash == "\xE2\x80\x93" || dash == "\xE2\x80\x94" ||
-          dash == "\xE2\x80\x90") {
-        item_.page_first = tokens_span(run.first, run.first + 1);
-        item_.page_last = tokens_span(run.first + 2, run.last);
-        return;
+    // first-last: one dash between them (e101–e109, 239–65).
+    std::size_t dash = count_;
+    for (std::size_t i = run.first + 1; i + 1 < run.last; ++i) {
+      const std::string_view mark = word(i);
+      if (tokens_[i].kind == TokenKind::kMark &&
+          (mark == "-" || mark == "\xE2\x80\x93" || mark == "\xE2\x80\x94" ||
+           mark == "\xE2\x80\x90")) {
+        if (dash != count_) {
+          dash = count_;  // xvii-xx, 1-5: not one range
+          break;
+        }
+        dash = i;
       }
+    }
+    if (dash != count_) {
+      item_.page_first = trimmed(text_, tokens_span(run.first, dash));
+      item_.page_last = trimmed(text_, tokens_span(dash + 1, run.last));
+      return;
     }
     item_.page_first = trimmed(text_, tokens_span(run.first, run.last));
   }
@@ -541,8 +558,8 @@ class ItemBuilder {
     const std::string_view w = word(i);
     if (token.kind == TokenKind::kNumber) return true;
     if (w.size() == 1) return false;  // S., p., a letter of an abbreviation
-    constexpr std::uint16_t kJoining =
-        kRole | kContainerCue | kNumberCue | kConjunction | kFunctionWord | kAccessCue | kDateCue;
+    constexpr std::uint16_t kJoining = kRole | kContainerCue | kNumberCue | kConjunction |
+                                       kFunctionWord | kAccessCue | kDateCue | kOrdinal;
     if ((word_classes(w) & kJoining) != 0) return false;
     for (std::string_view joining : {"from", "available", "retrieved", "url", "doi", "at", "online",
                                      "im", "unter", "abgerufen", "am", "zugegriffen", "sous", "la",

@@ -82,10 +82,13 @@ struct ReferenceItem {
 // are spans of `text`, and so are the item's parts.
 void build_item(std::string_view text, const ReferenceLabels& labels, ReferenceItem& item);
 
+// What a role word among names (Eds., Hrsg., trans.) makes of them.
+enum class NameRole : std::uint8_t { kAsLabelled, kEditors, kTranslators };
+
 // The names of tokens [first, last) of `labels`, one role's run (authors
 // or editors with their role words, separators and et al.), added to
-// `names`; returns whether a role word (Eds., Hrsg.) makes them editors.
-bool split_names(std::string_view text, const ReferenceLabels& labels, std::size_t first,
-                 std::size_t last, NameList& names);
+// `names`.
+NameRole split_names(std::string_view text, const ReferenceLabels& labels, std::size_t first,
+                     std::size_t last, NameList& names);
 
 }  // namespace quillon

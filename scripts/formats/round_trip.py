@@ -210,7 +210,8 @@ def source_items(source, count, seed):
     if source == "examples":
         import make_data  # noqa: E402
         items = make_data.real_items()
-        return items[:count] if count else items
+        # An even spread over the three files.
+        return items[::max(1, len(items) // count)][:count] if count else items
     if source == "real":
         out = tempfile.mkdtemp(prefix="round-trip-real-")
         subprocess.run([sys.executable, os.path.join(HERE, "..", "splitter", "check_real.py"), "--out", out,
