@@ -34,6 +34,7 @@ done
 document=$'---\nnocite: "@*"\n---\n'
 for list in "${lists[@]}"; do
   # The references without their ids: paragraphs parted by empty lines.
+  failed_before=$failures
   sed 's/^[^\t]*\t//' "$list" > "$work/refs.txt"
   count=$(grep -c $'\t' "$list")
   for format in csl-json bibtex ris; do
@@ -73,6 +74,7 @@ for list in "${lists[@]}"; do
   fi
   records=$("$ris_check" "$work/out.ris" 2>&1) || fail "RIS: $records"
   [ "$records" = "$work/out.ris: $count records" ] || fail "RIS: $records, not $count"
-  echo "$list: $count references read by pandoc, bibtex, biber and the RIS reader"
+  [ "$failures" -eq "$failed_before" ] &&
+    echo "$list: $count references read by pandoc, bibtex, biber and the RIS reader"
 done
 [ "$failures" -eq 0 ]
