@@ -112,8 +112,54 @@ void ItemText::escaped(char c, Escape escape) {
   }
 }
 
+// Whether a byte needs more than a copy in `escape`: a control character,
+// the first of a character of several bytes (checked), or a mark the
+// format escapes.
+static bool special(char c, Escape escape) {
+  const unsigned char b = static_cast<unsigned char>(c);
+  if (b < 0x20 || b >= 0x80) return true;
+  switch (escape) {
+    case Escape::kJson:
+      return c == '"' || c == '\\';
+    case Escape::kBibtex:
+    case Escape::kBibtexCased:
+      return c == '\\' || c == '{' || c == '}' || c == '~' || c == '^' || c == '$' || c == '&' ||
+             c == '%' || c == '#' || c == '_';
+    case Escape::kVerbatim:
+      return c == '{' || c == '}';
+    case Escape::kRis:
+      return false;
+  }
+  return true;
+}
+
 void ItemText::text(std::string_view text, TextSpan span, Escape escape, bool capitals) {
   const std::string_view part = span_text(text, span);
+  if (!capitals && escape != Escape::kBibtexCased) {
+    // Most text is plain: copied a run at a time.
+    std::size_t i = 0;
+    while (i < part.size()) {
+      std::size_t run = i;
+      while (run < part.size() && !special(part[run], escape)) ++run;
+      put(part.substr(i, run - i));
+      if (run == part.size()) break;
+      const unsigned char b = static_cast<unsigned char>(part[run]);
+      if (b < 0x80) {
+        escaped(part[run], escape);
+        i = run + 1;
+        continue;
+      }
+      const std::size_t length = utf8_character_length(part.substr(run));
+      if (length == 0) {
+        put(kReplacement);
+        i = run + 1;
+      } else {
+        put(part.substr(run, length));
+        i = run + length;
+      }
+    }
+    return;
+  }
   bool word_start = true;    // behind a blank
   bool letter_start = true;  // behind a blank, hyphen, full stop or slash
   bool first_word = true;

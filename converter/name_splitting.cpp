@@ -13,6 +13,8 @@ namespace quillon {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // A name's word with what is joined to it (J.R., M.-H., Marie-Claire).
 struct NameWord {
   std::size_t first;  // bytes of the text
@@ -26,10 +28,12 @@ struct NameWord {
 
 enum class Separator : std::uint8_t { kStart, kComma, kSemicolon, kConjunction };
 
+// Plain values, set as each segment opens: the splitter's arrays cost
+// nothing to make.
 struct Segment {
-  std::size_t first_word = 0;
-  std::size_t word_count = 0;
-  Separator before = Separator::kStart;
+  std::size_t first_word;
+  std::size_t word_count;
+  Separator before;
 };
 
 constexpr std::size_t kMaxWords = 160;
@@ -51,22 +55,21 @@ bool equals_folded(std::string_view word, std::string_view lower) {
   return true;
 }
 
-bool any_of_folded(std::string_view word, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words) {
-    if (equals_folded(word, w)) return true;
-  }
-  return false;
+// One comparison a word, no list built at each call.
+template <typename... Words>
+bool any_of_folded(std::string_view word, Words... words) {
+  return (equals_folded(word, words) || ...);
 }
 
 // Role words that make a list a list of editors.
 bool is_editor_role(std::string_view word) {
-  return any_of_folded(word, {"ed", "eds", "editor", "editors", "edited", "hrsg", "hg",
-                              "herausgeber", "herausgegeben",
-                              "\xC3\xA9"
-                              "d",
-                              "\xC3\xA9"
-                              "ds",
-                              "red", "dir", "coord", "comp", "compiler"});
+  return any_of_folded(word, "ed"sv, "eds"sv, "editor"sv, "editors"sv, "edited"sv, "hrsg"sv, "hg"sv,
+                       "herausgeber"sv, "herausgegeben"sv,
+                       "\xC3\xA9"
+                       "d"sv,
+                       "\xC3\xA9"
+                       "ds"sv,
+                       "red"sv, "dir"sv, "coord"sv, "comp"sv, "compiler"sv);
 }
 
 // Whether a capital letter (ASCII or Latin-1's, as UTF-8) begins `word`.
@@ -135,33 +138,34 @@ bool is_bare_initials(std::string_view word) {
 }
 
 bool is_suffix(std::string_view word) {
-  return any_of_folded(word, {"jr", "jr.", "sr", "sr.", "jnr", "jnr.", "snr", "snr."}) ||
+  return any_of_folded(word, "jr"sv, "jr."sv, "sr"sv, "sr."sv, "jnr"sv, "jnr."sv, "snr"sv,
+                       "snr."sv) ||
          word == "II" || word == "III" || word == "IV";
 }
 
 // Particles the labeller's lexicon leaves out, and words of bodies' names
 // beside its list.
 bool is_more_particle(std::string_view word) {
-  return any_of_folded(word, {"lo", "dal", "dalla", "dei", "degli", "delle", "op", "d'", "l'"});
+  return any_of_folded(word, "lo"sv, "dal"sv, "dalla"sv, "dei"sv, "degli"sv, "delle"sv, "op"sv,
+                       "d'"sv, "l'"sv);
 }
 bool is_more_corporate(std::string_view word) {
-  return any_of_folded(
-      word, {"laboratory", "laboratories", "programme",   "program", "trust",      "fund",
-             "bank",       "network",      "alliance",    "union",   "federation", "league",
-             "consortium", "museum",       "library",     "archive", "archives",   "project",
-             "initiative", "partnership",  "team",        "unit",    "school",     "college",
-             "hospital",   "clinic",       "corporation", "systems", "agency",     "guild",
-             "nations",    "team",         "working",     "staff",   "party",      "forum",
-             "panel"});
+  return any_of_folded(word, "laboratory"sv, "laboratories"sv, "programme"sv, "program"sv,
+                       "trust"sv, "fund"sv, "bank"sv, "network"sv, "alliance"sv, "union"sv,
+                       "federation"sv, "league"sv, "consortium"sv, "museum"sv, "library"sv,
+                       "archive"sv, "archives"sv, "project"sv, "initiative"sv, "partnership"sv,
+                       "team"sv, "unit"sv, "school"sv, "college"sv, "hospital"sv, "clinic"sv,
+                       "corporation"sv, "systems"sv, "agency"sv, "guild"sv, "nations"sv, "team"sv,
+                       "working"sv, "staff"sv, "party"sv, "forum"sv, "panel"sv);
 }
 
 bool is_translator_role(std::string_view word) {
-  return any_of_folded(word, {"trans", "transl", "translated", "translator", "translators",
-                              "\xC3\xBC"
-                              "bers",
-                              "\xC3\xBC"
-                              "bersetzt",
-                              "trad", "traduit"});
+  return any_of_folded(word, "trans"sv, "transl"sv, "translated"sv, "translator"sv, "translators"sv,
+                       "\xC3\xBC"
+                       "bers"sv,
+                       "\xC3\xBC"
+                       "bersetzt"sv,
+                       "trad"sv, "traduit"sv);
 }
 
 class NameSplitter {
@@ -198,11 +202,12 @@ class NameSplitter {
             equals_folded(token_text(text_, tokens_[i + 1]), "al")) {
           return;  // et al.: the rest is not printed
         }
-        if (any_of_folded(word, {"others", "al"}) ||
+        if (any_of_folded(word, "others"sv, "al"sv) ||
             (word == "u" && i + 2 < last && token_text(text_, tokens_[i + 2]) == "a")) {
           return;
         }
-        if (any_of_folded(word, {"and", "und", "et", "y", "e", "og", "och", "en", "with", "mit"})) {
+        if (any_of_folded(word, "and"sv, "und"sv, "et"sv, "y"sv, "e"sv, "og"sv, "och"sv, "en"sv,
+                          "with"sv, "mit"sv)) {
           pending = Separator::kConjunction;
           open = false;
           continue;
@@ -211,7 +216,8 @@ class NameSplitter {
       if ((classes & kRole) != 0 && token.kind == TokenKind::kWord && word.size() > 1 &&
           (!starts_upper(word) || i + 1 >= last || token_text(text_, tokens_[i + 1]) == "." ||
            token_text(text_, tokens_[i + 1]) == ")" ||
-           any_of_folded(word, {"editor", "editors", "edited", "eds", "ed", "hrsg", "hg"}))) {
+           any_of_folded(word, "editor"sv, "editors"sv, "edited"sv, "eds"sv, "ed"sv, "hrsg"sv,
+                         "hg"sv))) {
         if (is_editor_role(word)) role_ = NameRole::kEditors;
         if (is_translator_role(word) && role_ == NameRole::kAsLabelled)
           role_ = NameRole::kTranslators;

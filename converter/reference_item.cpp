@@ -9,6 +9,8 @@ namespace quillon {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 std::string_view span_text(std::string_view text, TextSpan span) {
   return text.substr(span.first, span.last - span.first);
 }
@@ -37,9 +39,15 @@ std::size_t edge_mark_length(std::string_view text, bool leading) {
       (leading && (c == '(' || c == '[' || c == '.')) || (!leading && (c == ')' || c == ']'))) {
     return 1;
   }
+  // The other marks are of two or three bytes: E2 or C2 first.
+  const unsigned char lead = static_cast<unsigned char>(
+      leading ? text.front() : text[text.size() >= 3 ? text.size() - 3 : 0]);
+  const unsigned char pair = static_cast<unsigned char>(
+      leading ? text.front() : text[text.size() >= 2 ? text.size() - 2 : 0]);
+  if (lead != 0xE2 && lead != 0xC2 && pair != 0xC2) return 0;
   for (std::string_view mark :
-       {"\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x98", "\xE2\x80\x99", "\xC2\xAB", "\xC2\xBB",
-        "\xE2\x80\x9E", "\xE2\x80\xB9", "\xE2\x80\xBA", "\xC2\xA0"}) {
+       {"\xE2\x80\x9C"sv, "\xE2\x80\x9D"sv, "\xE2\x80\x98"sv, "\xE2\x80\x99"sv, "\xC2\xAB"sv,
+        "\xC2\xBB"sv, "\xE2\x80\x9E"sv, "\xE2\x80\xB9"sv, "\xE2\x80\xBA"sv, "\xC2\xA0"sv}) {
     if (text.size() >= mark.size() &&
         (leading ? text.substr(0, mark.size()) : text.substr(text.size() - mark.size())) == mark) {
       return mark.size();
@@ -291,8 +299,9 @@ class ItemBuilder {
   }
 
   static int month_number(std::string_view w) {
-    static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    static constexpr std::string_view kMonths[] = {"jan"sv, "feb"sv, "mar"sv, "apr"sv,
+                                                   "may"sv, "jun"sv, "jul"sv, "aug"sv,
+                                                   "sep"sv, "oct"sv, "nov"sv, "dec"sv};
     for (int m = 0; m < 12; ++m) {
       if (starts_with_folded(w, kMonths[m])) {
         // juin and juillet both begin jui; may and mai are May.
@@ -376,8 +385,8 @@ class ItemBuilder {
       if (link.size() < 6) continue;  // doi:, the word before the link
       TextSpan span{tokens_[i].first, tokens_[i].last};
       std::size_t prefix = 0;
-      for (std::string_view form : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/",
-                                    "http://dx.doi.org/", "doi:"}) {
+      for (std::string_view form : {"https://doi.org/"sv, "http://doi.org/"sv,
+                                    "https://dx.doi.org/"sv, "http://dx.doi.org/"sv, "doi:"sv}) {
         if (starts_with_folded(link, form)) prefix = form.size();
       }
       if (prefix == 0 && link.size() > 3 && link.substr(0, 3) == "10." && is_digit(link[3])) {
@@ -561,9 +570,12 @@ class ItemBuilder {
     constexpr std::uint16_t kJoining = kRole | kContainerCue | kNumberCue | kConjunction |
                                        kFunctionWord | kAccessCue | kDateCue | kOrdinal;
     if ((word_classes(w) & kJoining) != 0) return false;
-    for (std::string_view joining : {"from", "available", "retrieved", "url", "doi", "at", "online",
-                                     "im", "unter", "abgerufen", "am", "zugegriffen", "sous", "la",
-                                     "direction", "by", "edited", "translated", "pages"}) {
+    static constexpr std::string_view kJoiningWords[] = {
+        "from"sv, "available"sv,   "retrieved"sv,  "url"sv,   "doi"sv,
+        "at"sv,   "online"sv,      "im"sv,         "unter"sv, "abgerufen"sv,
+        "am"sv,   "zugegriffen"sv, "sous"sv,       "la"sv,    "direction"sv,
+        "by"sv,   "edited"sv,      "translated"sv, "pages"sv};
+    for (std::string_view joining : kJoiningWords) {
       if (equals_folded(w, joining)) return false;
     }
     return true;
