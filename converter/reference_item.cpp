@@ -121,6 +121,7 @@ class ItemBuilder {
       i = run.last;
       take(label, run);
     }
+    split_title();
     guess_type();
   }
 
@@ -228,7 +229,7 @@ class ItemBuilder {
       case TokenLabel::kVolume:
         return part(item_.volume, without_cues(run));
       case TokenLabel::kIssue:
-        return part(item_.issue, without_cues(run));
+        return take_issue(run);
       case TokenLabel::kPages:
         return take_pages(run);
       case TokenLabel::kPublisher:
@@ -579,6 +580,51 @@ class ItemBuilder {
       if (equals_folded(w, joining)) return false;
     }
     return true;
+  }
+
+  // A range taken for an issue where no pages are: the pages, unless it
+  // stands in brackets or behind its cue (4: 1-10, 12(3), 3-9; not 69(3-12)).
+  void take_issue(Run run) {
+    const bool bracketed =
+        run.first > 0 &&
+        (word(run.first - 1) == "(" || (word_classes(word(run.first - 1)) & kNumberCue) != 0 ||
+         word(run.first - 1) == ".");
+    bool range = false;
+    for (std::size_t i = run.first; i < run.last; ++i) {
+      range = range || (tokens_[i].kind == TokenKind::kMark && i > run.first && i + 1 < run.last);
+    }
+    if (item_.page_first.empty() && ((range && !bracketed) || !item_.issue.empty())) {
+      take_pages(run);
+      return;
+    }
+    part(item_.issue, without_cues(run));
+  }
+
+  // A volume with no journal: the journal is the title's last sentence
+  // (The water table: A survey. Field Notes, 12(3)).
+  void split_title() {
+    if (!item_.container.empty() || item_.volume.empty() || item_.title.empty() ||
+        !item_.publisher.empty() || (item_.issue.empty() && item_.page_first.empty())) {
+      return;
+    }
+    const std::string_view title = span_text(text_, item_.title);
+    const std::size_t stop = title.rfind(". ");
+    if (stop == std::string_view::npos || stop + 2 >= title.size()) return;
+    const std::string_view tail = title.substr(stop + 2);
+    if (!(tail[0] >= 'A' && tail[0] <= 'Z')) return;
+    std::size_t words = 1;
+    for (char c : tail) words += c == ' ' ? 1 : 0;
+    if (words > 8) return;
+    // Not behind an initial or an abbreviation (Pt. Reyes, U.S. Forests).
+    std::size_t word = stop;
+    while (word > 0 && title[word - 1] != ' ') --word;
+    const std::string_view before = title.substr(word, stop - word);
+    if (before.size() <= 1 || (word_classes(before) & kAbbreviation) != 0 ||
+        before.find('.') != std::string_view::npos) {
+      return;
+    }
+    item_.container = {item_.title.first + stop + 2, item_.title.last};
+    item_.title.last = item_.title.first + stop;
   }
 
   void guess_type() {
