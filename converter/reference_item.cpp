@@ -332,9 +332,12 @@ class ItemBuilder {
       ++run.first;
     }
     if (run.first > 0 && equals_folded(word(run.first - 1), "in")) in_cue_ = true;
-    // (Series, 12) behind the publisher: a book's series.
-    if (run.first > 0 && word(run.first - 1) == "(" &&
-        (!item_.publisher.empty() || !item_.place.empty() || !item_.container.empty())) {
+    // (Series, 12) behind the publisher, or a container of an edited book
+    // (its editors at the head, no In): a book's series.
+    const bool edited_book = item_.editor.count > 0 && item_.author.count == 0 && !in_cue_;
+    if ((run.first > 0 && word(run.first - 1) == "(" &&
+         (!item_.publisher.empty() || !item_.place.empty() || !item_.container.empty())) ||
+        (edited_book && item_.container.empty())) {
       part(item_.series, run);
       return;
     }

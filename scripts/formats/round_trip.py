@@ -57,15 +57,18 @@ def norm(value):
 
 
 def given_words(given):
-    """The words of a given name; a word of up to three capitals and no full stop is initials (JR)."""
+    """The words of a given name, without particles (von, de) that stand among them; a word of up to three
+    capitals and no full stop is initials (JR); a hyphen's small-letter part is no name of its own
+    (Min-jun is M.)."""
     out = []
-    for w in re.split(r"[\s.\-‐]+", unicodedata.normalize("NFC", given)):
-        if not w:
+    for w in re.split(r"[\s.]+", unicodedata.normalize("NFC", given)):
+        if not w or w.islower():
             continue
-        if len(w) <= 3 and w.isupper() and "." not in w:
+        if len(w) <= 3 and w.isupper() and "-" not in w:
             out += list(w.casefold())
-        else:
-            out.append(w.casefold())
+            continue
+        parts = [p for p in re.split(r"[-‐]", w) if p]
+        out += [p.casefold() for i, p in enumerate(parts) if i == 0 or not p[0].islower()]
     return out
 
 
@@ -169,9 +172,14 @@ def compare(truth, ours, text, counts):
 
     y = year_of(truth)
     scalar("year", y, year_of(ours), shown=bool(y) and re.search(r"(?<!\d)" + str(y) + r"(?!\d)", t) is not None)
-    for field in ("title", "container-title", "volume", "issue", "publisher", "publisher-place", "DOI",
-                  "URL"):
+    for field in ("title", "volume", "issue", "publisher", "publisher-place", "DOI", "URL"):
         scalar(field, truth.get(field), ours.get(field))
+    # A style may print the journal's short form (J. Educ.) instead: either counts.
+    names = [v for v in (truth.get("container-title"), truth.get("container-title-short")) if v]
+    shown = [v for v in names if printed(t, v)]
+    scalar("container-title", shown[0] if shown else (names[0] if names else None),
+           ours.get("container-title"), lambda a, b: any(norm(v) == norm(b) for v in names),
+           shown=bool(shown))
     tp = truth.get("page")
     first = re.split(r"[-–—]", str(tp))[0] if tp else None
     scalar("page", tp, ours.get("page"), lambda a, b: page_norm(a) == page_norm(b),
