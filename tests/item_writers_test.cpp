@@ -215,3 +215,33 @@ TEST(ItemKeys, FamilyYearAndALetterUniqueInTheRun) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// The writers write straight into the output's buffer, trusting the bound:
+// the worst texts must stay inside it in every format.
+TEST(ItemBound, WorstTextsStayInsideIt) {
+  std::string tildes(1020, '~');
+  std::string names;
+  while (names.size() < 1000) names += "Q, R., ";
+  std::string invalid(1020, '\xFF');
+  std::string quotes(1020, '"');
+  for (const std::string& marked :
+       {"[T:" + tildes + "]", "[A:" + names + "]", "[N:" + invalid + "]", "[C:" + quotes + "]",
+        "[A:" + tildes.substr(0, 500) + "] [P:" + std::string(250, '9') + "-" +
+            std::string(1, '1') + "]"}) {
+    Written entry(marked);
+    const std::size_t bound = longest_item(entry.text.size(), *entry.item);
+    ASSERT_LE(bound, kLongestItem);
+    char key[kLongestKey];
+    ItemKeys keys;
+    const std::string id(key, keys.next(entry.text, *entry.item, key));
+    EXPECT_LE(entry.json(id, false).size(), bound) << marked.substr(0, 20);
+    EXPECT_LE(entry.bibtex(id).size(), bound) << marked.substr(0, 20);
+    EXPECT_LE(entry.ris().size(), bound) << marked.substr(0, 20);
+  }
+}
+
+}  // namespace
+}  // namespace quillon
