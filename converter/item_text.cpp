@@ -11,6 +11,9 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+// Control characters, DEL too, are blanks in the formats that have no
+// escape for them.
+bool control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 bool is_word_byte(char c) { return c != ' ' && c != '\t' && c != '-' && c != '.' && c != '/'; }
 
 // Whether a capital stands in the word at `at` behind its first letter, or
@@ -37,6 +40,17 @@ std::string_view span_text(std::string_view text, TextSpan span) {
 void ItemText::put(std::string_view raw) {
   std::memcpy(out_, raw.data(), raw.size());
   out_ += raw.size();
+}
+
+bool ItemText::trim_from(char* at) {
+  char* first = at;
+  while (first < out_ && *first == ' ') ++first;
+  while (out_ > first && out_[-1] == ' ') --out_;
+  if (first > at) {
+    std::memmove(at, first, static_cast<std::size_t>(out_ - first));
+    out_ -= first - at;
+  }
+  return out_ > at;
 }
 
 void ItemText::number(int value) {
@@ -94,7 +108,7 @@ void ItemText::escaped(char c, Escape escape) {
           put(c);
           return;
         default:
-          put(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+          put(control(c) ? ' ' : c);
           return;
       }
     case Escape::kVerbatim:
@@ -103,11 +117,11 @@ void ItemText::escaped(char c, Escape escape) {
       } else if (c == '}') {
         put("%7D");
       } else {
-        put(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+        put(control(c) ? ' ' : c);
       }
       return;
     case Escape::kRis:
-      put(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+      put(control(c) ? ' ' : c);
       return;
   }
 }
@@ -117,7 +131,7 @@ void ItemText::escaped(char c, Escape escape) {
 // format escapes.
 static bool special(char c, Escape escape) {
   const unsigned char b = static_cast<unsigned char>(c);
-  if (b < 0x20 || b >= 0x80) return true;
+  if (b < 0x20 || b >= 0x7F) return true;
   switch (escape) {
     case Escape::kJson:
       return c == '"' || c == '\\';

@@ -42,6 +42,11 @@ class ItemText {
   // The last page whole: 239-65 is 239-265.
   void last_page(std::string_view text, TextSpan first, TextSpan last, Escape escape);
   char* end() const { return out_; }
+  // Takes back what was written from `at` on.
+  void rewind(char* at) { out_ = at; }
+  // Drops the blanks at both ends of what was written from `at` on;
+  // returns whether anything is left.
+  bool trim_from(char* at);
 
  private:
   void escaped(char c, Escape escape);

@@ -35,6 +35,9 @@ bool starts_with_folded(std::string_view word, std::string_view lower) {
 std::size_t edge_mark_length(std::string_view text, bool leading) {
   if (text.empty()) return 0;
   const char c = leading ? text.front() : text.back();
+  // Control characters too: written as blanks, they would stand at a
+  // value's ends.
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return 1;
   if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' ||
       (leading && (c == '(' || c == '[' || c == '.')) || (!leading && (c == ')' || c == ']'))) {
     return 1;
@@ -388,6 +391,17 @@ class ItemBuilder {
       std::string_view link = word(i);
       if (link.size() < 6) continue;  // doi:, the word before the link
       TextSpan span{tokens_[i].first, tokens_[i].last};
+      // A link ends at a control character (the tokenizer ends it at a
+      // blank only).
+      for (std::size_t at = span.first; at < span.last; ++at) {
+        const unsigned char c = static_cast<unsigned char>(text_[at]);
+        if (c < 0x20 || c == 0x7F) {
+          span.last = at;
+          break;
+        }
+      }
+      if (span.last - span.first < 6) continue;
+      link = text_.substr(span.first, span.last - span.first);
       std::size_t prefix = 0;
       for (std::string_view form : {"https://doi.org/"sv, "http://doi.org/"sv,
                                     "https://dx.doi.org/"sv, "http://dx.doi.org/"sv, "doi:"sv}) {

@@ -12,28 +12,42 @@ void tag(ItemText& out, std::string_view name) {
 }
 void end_line(ItemText& out) { out.put("\r\n"); }
 
+// A line whose value is what `write` writes, its blanks at both ends
+// dropped (a reference's control characters are written as blanks); no
+// line when nothing is left.
+template <typename Write>
+void value_line(ItemText& out, std::string_view name, Write write) {
+  char* const start = out.end();
+  tag(out, name);
+  char* const value = out.end();
+  write();
+  if (!out.trim_from(value)) {
+    out.rewind(start);
+    return;
+  }
+  end_line(out);
+}
+
 void line(ItemText& out, std::string_view text, std::string_view name, TextSpan span) {
   if (span.empty()) return;
-  tag(out, name);
-  out.text(text, span, Escape::kRis);
-  end_line(out);
+  value_line(out, name, [&] { out.text(text, span, Escape::kRis); });
 }
 
 void names(ItemText& out, std::string_view text, std::string_view name, const NameList& list) {
   for (std::size_t i = 0; i < list.count; ++i) {
     const PersonName& person = list.names[i];
-    tag(out, name);
     // Family, Given, Suffix
-    out.text(text, person.family, Escape::kRis, person.capitals);
-    if (!person.literal && (!person.given.empty() || !person.suffix.empty())) {
-      out.put(", ");
-      out.text(text, person.given, Escape::kRis, person.capitals);
-      if (!person.suffix.empty()) {
+    value_line(out, name, [&] {
+      out.text(text, person.family, Escape::kRis, person.capitals);
+      if (!person.literal && (!person.given.empty() || !person.suffix.empty())) {
         out.put(", ");
-        out.text(text, person.suffix, Escape::kRis);
+        out.text(text, person.given, Escape::kRis, person.capitals);
+        if (!person.suffix.empty()) {
+          out.put(", ");
+          out.text(text, person.suffix, Escape::kRis);
+        }
       }
-    }
-    end_line(out);
+    });
   }
 }
 
@@ -97,9 +111,8 @@ char* write_ris_record(std::string_view text, const ReferenceItem& item, char* a
   if (!item.page_first.empty()) {
     line(out, text, "SP", item.page_first);
     if (!item.page_last.empty()) {
-      tag(out, "EP");
-      out.last_page(text, item.page_first, item.page_last, Escape::kRis);
-      end_line(out);
+      value_line(out, "EP",
+                 [&] { out.last_page(text, item.page_first, item.page_last, Escape::kRis); });
     }
   }
   line(out, text, "PB", item.publisher);
