@@ -60,7 +60,7 @@ std::size_t edge_mark_length(std::string_view text, bool leading) {
 }
 
 // `span` less the marks at its ends; a closing bracket stays when the
-// span opens one (Part 1).
+// span opens one (Seals (Second Series)).
 TextSpan trimmed(std::string_view text, TextSpan span) {
   while (!span.empty()) {
     const std::size_t n = edge_mark_length(span_text(text, span), true);
