@@ -125,6 +125,7 @@ class ItemBuilder {
       take(label, run);
     }
     split_title();
+    series_of_book();
     guess_type();
   }
 
@@ -615,6 +616,18 @@ class ItemBuilder {
       return;
     }
     part(item_.issue, without_cues(run));
+  }
+
+  // A container with a publisher, but no In, issue or pages: a book's
+  // series (Fundamental Algorithms; The art of computer programming;
+  // Addison-Wesley).
+  void series_of_book() {
+    if (item_.container.empty() || !item_.series.empty() || in_cue_ || item_.publisher.empty() ||
+        !item_.issue.empty() || !item_.page_first.empty()) {
+      return;
+    }
+    item_.series = item_.container;
+    item_.container = TextSpan{};
   }
 
   // A volume with no journal: the journal is the title's last sentence

@@ -171,6 +171,15 @@ TEST(ReferenceItem, BooksReportsAndTheses) {
   EXPECT_TRUE(book.item->container.empty());
   EXPECT_EQ(book.item->type, ItemType::kBook);
 
+  // A container behind the title of a book (no In, issue or pages) is its
+  // series.
+  const Labelled series(
+      "[A:Knuth, D. E.] [T:Fundamental Algorithms]; [C:The art of computer programming]; "
+      "[U:Addison-Wesley]: [W:Reading], [D:1973]; Vol. [V:1].");
+  EXPECT_EQ(series.part(series.item->series), "The art of computer programming");
+  EXPECT_TRUE(series.item->container.empty());
+  EXPECT_EQ(series.item->type, ItemType::kBook);
+
   const Labelled report(
       "[A:Oslo Institute of Public Health]. ([D:1875]). [T:Lorries] ([N:Research Report No. "
       "EPA-475-R-1994]). [U:World Health Organization].");
