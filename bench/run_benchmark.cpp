@@ -499,6 +499,7 @@ void time_under_load(const Options& options, std::vector<Row>& rows) {
 // 100 styles (bench/make_styles_sample.py), rendered flush left.
 constexpr int kStylesLayout = 2;
 constexpr double kOneProcessorGoal = 200000;  // references a second
+constexpr double kItemsGoal = 300000;         // --format csl-json
 constexpr unsigned long kShortReferences = 10;
 constexpr int kShortRuns = 30;
 constexpr double kShortRunGoal = 0.015;  // seconds, the median run
@@ -552,6 +553,10 @@ void write_styles_input(const Options& options, const std::vector<std::string>& 
 
 struct StylesFigures {
   std::size_t sample_references = 0;
+  // The same input as CSL-JSON and as csv from the command line, kept to
+  // one processor: the items' cost is the difference.
+  Timing items_json;
+  Timing items_csv;
   Timing short_run;            // ten references of the sample
   long long model_bytes = -1;  // -1: no model file
 };
@@ -569,6 +574,26 @@ Row time_styles(const Options& options, StylesFigures& figures) {
   // No goal against the floor: the labeller computes where the rules did not.
   Row row = time_converter_on(options, "styles.txt", "styles.dat", "STYLES.DAT", kStylesLayout,
                               "styles", 0, usable_processors().front());
+
+  for (const bool json : {true, false}) {
+    ProcessCommand items;
+    items.command = {options.build + "/converter/quillon255",
+                     "-q",
+                     "--layout=flush",
+                     json ? "--format=csl-json" : "--format=csv",
+                     "styles.txt",
+                     json ? "styles.json" : "styles.csv"};
+    items.directory = options.work;
+    items.output = Output::kDevNull;
+    items.processor = usable_processors().front();
+    items.timeout = std::chrono::minutes(10);
+    (json ? figures.items_json : figures.items_csv) = best_of(options.repeat, items, [&options] {
+      remove_outputs(options, {"styles.json", "styles.csv"});
+    });
+  }
+  if (count_line_ends(options.work + "/styles.csv") != options.references) {
+    figures.items_csv.ok = false;
+  }
 
   write_styles_input(options, sample, kShortReferences, "styles10.txt");
   const ProcessCommand short_run =
@@ -1057,6 +1082,15 @@ bool report_styles(std::ostringstream& table, const Options& options, const Row&
            ? std::string("no such file")
            : format("%.2f", static_cast<double>(figures.model_bytes) / 1e6) + " MB",
        figures.model_bytes >= 0, figures.model_bytes <= kModelGoalBytes);
+  const double json_rate = references / figures.items_json.seconds;
+  goal("`--format csl-json` from the command line, kept to one processor (best of " +
+           std::to_string(options.repeat) + ", " + format("%.3f", figures.items_json.seconds) +
+           " s; `--format csv` " + format("%.3f", figures.items_csv.seconds) +
+           " s, so the items cost " +
+           format("%.0f",
+                  (figures.items_json.seconds - figures.items_csv.seconds) / references * 1e9) +
+           " ns a reference): references a second at least " + format("%.0f", kItemsGoal),
+       format("%.0f", json_rate), true, figures.items_json.ok && json_rate >= kItemsGoal);
   const Timing& loaded_one = row.loaded.run_on_one_processor;
   const double against_one = row.loaded.run.median_seconds() / loaded_one.median_seconds();
   goal(

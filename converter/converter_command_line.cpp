@@ -15,6 +15,7 @@
 #include "cli/progress_line.h"
 #include "converter/conversion.h"
 #include "converter/converter_options.h"
+#include "converter/item_output.h"
 #include "converter/run_notices.h"
 #include "files/posix_file_system.h"
 #include "files/run_error.h"
@@ -123,8 +124,16 @@ int convert(std::string_view program, const ConverterCommand& command, int field
     state.run.layout = command.layout;
     open_files(files, command, state);
     ConversionProgress shown(progress);
-    DatabaseRecords records(state.database.writer(), field_limit, state.run.instructions);
-    convert_references(state.run, records, shown);
+    TextWriter& database = state.database.writer();
+    if (command.format == OutputFormat::kCsv) {
+      DatabaseRecords records(database, field_limit, state.run.instructions);
+      convert_references(state.run, records, shown);
+    } else {
+      const auto items =
+          std::make_unique<ItemRecords>(command.format, state.run.instructions, database);
+      convert_references(state.run, *items, shown);
+      items->finish();
+    }
     state.database.commit();
     after_output_in_place(complete_and_in_place(output_display_name(command.output)), [&] {
       state.run.references.close();

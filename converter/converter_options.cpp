@@ -12,7 +12,7 @@ namespace {
 constexpr std::array kOptions = {
     OptionSpec{"layout", 'l', true}, OptionSpec{"encoding", 0, true},
     OptionSpec{"quiet", 'q', false}, OptionSpec{"help", 'h', false},
-    OptionSpec{"version", 0, false},
+    OptionSpec{"version", 0, false}, OptionSpec{"format", 0, true},
 };
 
 }  // namespace
@@ -30,7 +30,12 @@ ConverterCommand read_converter_command(std::span<const char* const> args) {
   ConverterCommand command;
   if (take_help_or_version(arguments, command)) return command;
   if (!arguments.error.empty()) throw UsageError{arguments.error};
+  bool format_named = false;
   for (const GivenOption& option : arguments.options) {
+    if (option.name == "format") {
+      command.format = output_format_named(option.value);
+      format_named = true;
+    }
     if (option.name == "layout") command.layout = layout_named(option.value);
     if (option.name == "quiet") command.quiet = true;
     if (option.name == "encoding") command.encoding = read_encoding_option(option.value);
@@ -47,6 +52,7 @@ ConverterCommand read_converter_command(std::span<const char* const> args) {
   }
   command.input = names[0];
   command.output = names[1];
+  if (!format_named) command.format = output_format_of_name(command.output);
   return command;
 }
 
@@ -72,6 +78,9 @@ std::string converter_usage(std::string_view program, int field_limit) {
          "      --encoding=NAME  INPUT's encoding, turned into UTF-8: utf-8, utf-16,\n"
          "                       windows-1252, latin-1, cp437 or cp850 (default: UTF-8,\n"
          "                       or UTF-16 told by its mark or its zero bytes)\n"
+         "      --format=FORMAT  csv (the five fields, the default), or for a reference\n"
+         "                       manager csl-json, bibtex or ris; without it, OUTPUT's\n"
+         "                       extension .json, .bib or .ris chooses, else csv\n"
          "  -q, --quiet          no progress and no warnings on standard error\n"
          "  -h, --help           print this help and exit\n"
          "      --version        print the version and exit\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/output_format.h"
 #include "converter/paragraph_reader.h"
 #include "text/text_encoding.h"
 
@@ -14,10 +15,11 @@ struct ConverterCommand {
   enum class Action { kConvert, kHelp, kVersion };
   Action action = Action::kConvert;
   Layout layout = Layout::kHangingIndent;
-  std::string input;      // "-": standard input
-  std::string output;     // "-": standard output
-  bool quiet = false;     // no progress and no warnings on standard error
-  TextEncoding encoding;  // of INPUT: told by its start unless named
+  std::string input;                         // "-": standard input
+  std::string output;                        // "-": standard output
+  bool quiet = false;                        // no progress and no warnings on standard error
+  TextEncoding encoding;                     // of INPUT: told by its start unless named
+  OutputFormat format = OutputFormat::kCsv;  // named, or told by OUTPUT's extension
 };
 
 // The arguments behind the program's name. A --help or --version anywhere

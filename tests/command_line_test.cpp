@@ -36,7 +36,10 @@ std::string describe(const ConverterCommand& command) {
       break;
   }
   return "layout " + std::to_string(static_cast<int>(command.layout)) + " [" + command.input +
-         "] [" + command.output + "]" + (command.quiet ? " quiet" : "");
+         "] [" + command.output + "]" + (command.quiet ? " quiet" : "") +
+         (command.format != OutputFormat::kCsv
+              ? " format " + std::to_string(static_cast<int>(command.format))
+              : "");
 }
 
 std::string converter_outcome(std::vector<std::string> words) {
@@ -79,6 +82,19 @@ TEST(ConverterCommandLine, EachFormOfEachOption) {
       {{"--layout", "9", "--version"}, "version"},
       {{"--version", "--help"}, "version"},
       {{"--", "--help", "out.dat"}, "layout 1 [--help] [out.dat]"},
+      // The format: named, or told by OUTPUT's extension when not named
+      // (1 csl-json, 2 bibtex, 3 ris; csv is not shown).
+      {{"--format", "csl-json", "refs.txt", "out.dat"}, "layout 1 [refs.txt] [out.dat] format 1"},
+      {{"--format=bibtex", "refs.txt", "-"}, "layout 1 [refs.txt] [-] format 2"},
+      {{"refs.txt", "out.dat", "--format", "ris"}, "layout 1 [refs.txt] [out.dat] format 3"},
+      {{"refs.txt", "out.json"}, "layout 1 [refs.txt] [out.json] format 1"},
+      {{"refs.txt", "Out.BIB"}, "layout 1 [refs.txt] [Out.BIB] format 2"},
+      {{"refs.txt", "dir/out.ris"}, "layout 1 [refs.txt] [dir/out.ris] format 3"},
+      {{"--format", "csv", "refs.txt", "out.json"}, "layout 1 [refs.txt] [out.json]"},
+      {{"--format", "ris", "--format", "csv", "a", "b.bib"}, "layout 1 [a] [b.bib]"},
+      {{"refs.txt", ".json"}, "layout 1 [refs.txt] [.json]"},
+      {{"refs.txt", "dir/.bib"}, "layout 1 [refs.txt] [dir/.bib]"},
+      {{"refs.txt", "out.json.dat"}, "layout 1 [refs.txt] [out.json.dat]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(converter_outcome(c.args), c.outcome) << ::testing::PrintToString(c.args);
@@ -108,6 +124,10 @@ TEST(ConverterCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"-qx", "a", "b"}, "unknown option '-x'"},
       {{"--quiet=yes", "a", "b"}, "option '--quiet' takes no value"},
       {{"--lay", "flush", "a", "b"}, "unknown option '--lay'"},
+      {{"--format", "json", "a", "b"},
+       "unknown format 'json': choose csv, csl-json, bibtex or ris"},
+      {{"--format=CSV", "a", "b"}, "unknown format 'CSV': choose csv, csl-json, bibtex or ris"},
+      {{"a", "b", "--format"}, "option '--format' needs a value"},
       // The first mistake is the one told.
       {{"--frob", "-x", "a"}, "unknown option '--frob'"},
   };

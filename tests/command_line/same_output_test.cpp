@@ -135,6 +135,17 @@ void check_input(const Input& input) {
       EXPECT_EQ(streamed.end, ProcessEnd::exited(0));
       EXPECT_EQ(streamed.output, expected);
       EXPECT_EQ(streamed.errors, "");
+      // --format csv is what no option writes, by name (the same, so that
+      // the notices are too) and on a stream.
+      fs::remove(dir + "/cli.dat");
+      ProcessResult csv =
+          run_program(converter, {"--format=csv", layout_option, "in.txt", "cli.dat"}, dir);
+      EXPECT_EQ(csv.end, ProcessEnd::exited(0));
+      EXPECT_EQ(csv.errors, named.errors);
+      EXPECT_EQ(file_or(dir + "/cli.dat"), expected);
+      ProcessResult csv_streamed = run_program(
+          converter, {"-q", "--format", "csv", layout_option, "-", "-"}, dir, input.bytes);
+      EXPECT_EQ(csv_streamed.output, expected);
 
       const ProcessResult evaluated = run_program(QUILLON_EVALUATOR, {}, dir, "OUT.DAT\nx");
       ASSERT_EQ(evaluated.end, ProcessEnd::exited(0)) << evaluated.errors;
