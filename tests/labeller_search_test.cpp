@@ -19,6 +19,7 @@
 #include "converter/reference_tokens.h"
 #include "converter/token_features.h"
 #include "tests/support/record_checks.h"
+#include "tests/support/shown_tokens.h"
 
 namespace quillon {
 namespace {
@@ -227,23 +228,6 @@ TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
   for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
     for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) EXPECT_NE(row[f], row[g]) << f << g;
   }
-}
-
-// The tokens as the labeller's tests show them: a blank in front where one
-// stands before the token, a kind letter (w word, n number, m mark, l link),
-// the token's text.
-std::vector<std::string> shown_tokens(std::string_view text) {
-  ReferenceTokens tokens;
-  tokenize(text, tokens);
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < tokens.count; ++i) {
-    const Token& t = tokens.items[i];
-    std::string shown = t.blank_before ? " " : "";
-    shown += "wnml"[static_cast<int>(t.kind)];
-    shown += text.substr(t.first, t.size());
-    out.push_back(shown);
-  }
-  return out;
 }
 
 TEST(ReferenceTokens, LongWordsAndLinksByTheirFirstLetter) {

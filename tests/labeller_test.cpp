@@ -16,26 +16,10 @@
 #include "converter/reference_tokens.h"
 #include "converter/word_lexicon.h"
 #include "tests/support/record_checks.h"
+#include "tests/support/shown_tokens.h"
 
 namespace quillon {
 namespace {
-
-// The tokens of `text`, each as its text with a kind letter in front
-// (w word, n number, m mark, l link) and a blank in front of that when a
-// blank stands before it.
-std::vector<std::string> tokens_of(std::string_view text) {
-  ReferenceTokens tokens;
-  tokenize(text, tokens);
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < tokens.count; ++i) {
-    const Token& t = tokens.items[i];
-    std::string shown = t.blank_before ? " " : "";
-    shown += "wnml"[static_cast<int>(t.kind)];
-    shown += text.substr(t.first, t.size());
-    out.push_back(shown);
-  }
-  return out;
-}
 
 TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
   struct Case {
@@ -66,7 +50,7 @@ TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
       {"", {}},
       {"   ", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(tokens_of(c.text), c.tokens) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(shown_tokens(c.text), c.tokens) << c.text;
 }
 
 TEST(ReferenceTokens, AReferenceAtTheBufferSizeFitsAndNoMore) {
