@@ -264,7 +264,7 @@ class NameSplitter {
       name.bare_initials = !name.initials && is_bare_initials(bare);
       // Small letters only: DE and LA are initials (Knuth DE), not particles.
       name.particle =
-          ((word_class & kParticle) != 0 || is_more_particle(bare)) && !starts_upper(bare);
+          !starts_upper(bare) && ((word_class & kParticle) != 0 || is_more_particle(bare));
       name.suffix = whole_suffix || (bare.size() != whole.size() && is_suffix(bare));
       // A small function word inside a name (Institute of ...), not in
       // front of it as a particle (lo Presti).
