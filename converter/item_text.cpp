@@ -1,5 +1,6 @@
 #include "converter/item_text.h"
 
+#include <array>
 #include <cstring>
 
 #include "text/utf8_text.h"
@@ -35,11 +36,6 @@ bool word_keeps_capitals(std::string_view word, bool first_word) {
 
 std::string_view span_text(std::string_view text, TextSpan span) {
   return span.empty() ? std::string_view() : text.substr(span.first, span.last - span.first);
-}
-
-void ItemText::put(std::string_view raw) {
-  std::memcpy(out_, raw.data(), raw.size());
-  out_ += raw.size();
 }
 
 bool ItemText::trim_from(char* at) {
@@ -129,7 +125,7 @@ void ItemText::escaped(char c, Escape escape) {
 // Whether a byte needs more than a copy in `escape`: a control character,
 // the first of a character of several bytes (checked), or a mark the
 // format escapes.
-static bool special(char c, Escape escape) {
+constexpr bool special(char c, Escape escape) {
   const unsigned char b = static_cast<unsigned char>(c);
   if (b < 0x20 || b >= 0x7F) return true;
   switch (escape) {
@@ -147,14 +143,31 @@ static bool special(char c, Escape escape) {
   return true;
 }
 
+// special() for every byte and escape, looked up in the copying loop.
+using SpecialBytes = std::array<bool, 256>;
+constexpr SpecialBytes special_bytes(Escape escape) {
+  SpecialBytes bytes{};
+  for (std::size_t b = 0; b < bytes.size(); ++b) {
+    bytes[b] = special(static_cast<char>(static_cast<unsigned char>(b)), escape);
+  }
+  return bytes;
+}
+constexpr std::size_t kEscapes = static_cast<std::size_t>(Escape::kRis) + 1;
+constexpr std::array<SpecialBytes, kEscapes> kSpecialBytes = [] {
+  std::array<SpecialBytes, kEscapes> all{};
+  for (std::size_t e = 0; e < kEscapes; ++e) all[e] = special_bytes(static_cast<Escape>(e));
+  return all;
+}();
+
 void ItemText::text(std::string_view text, TextSpan span, Escape escape, bool capitals) {
   const std::string_view part = span_text(text, span);
   if (!capitals && escape != Escape::kBibtexCased) {
     // Most text is plain: copied a run at a time.
+    const SpecialBytes& specials = kSpecialBytes[static_cast<std::size_t>(escape)];
     std::size_t i = 0;
     while (i < part.size()) {
       std::size_t run = i;
-      while (run < part.size() && !special(part[run], escape)) ++run;
+      while (run < part.size() && !specials[static_cast<unsigned char>(part[run])]) ++run;
       put(part.substr(i, run - i));
       if (run == part.size()) break;
       const unsigned char b = static_cast<unsigned char>(part[run]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "converter/reference_buffer.h"
@@ -34,7 +35,11 @@ class ItemText {
   explicit ItemText(char* out) : out_(out) {}
 
   void put(char c) { *out_++ = c; }
-  void put(std::string_view raw);
+  // In line: most are short literals, copied without a call.
+  void put(std::string_view raw) {
+    std::memcpy(out_, raw.data(), raw.size());
+    out_ += raw.size();
+  }
   // `span` of `text`, escaped; `capitals`: a word's letters behind its
   // first are written small (SMITH -> Smith).
   void text(std::string_view text, TextSpan span, Escape escape, bool capitals = false);

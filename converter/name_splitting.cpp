@@ -55,10 +55,11 @@ bool equals_folded(std::string_view word, std::string_view lower) {
   return true;
 }
 
-// One comparison a word, no list built at each call.
+// One comparison a word, no list built at each call; the lengths are
+// compared in line, so that a word of none of the lengths costs no call.
 template <typename... Words>
 bool any_of_folded(std::string_view word, Words... words) {
-  return (equals_folded(word, words) || ...);
+  return ((word.size() == words.size() && equals_folded(word, words)) || ...);
 }
 
 // Role words that make a list a list of editors.
@@ -251,17 +252,20 @@ class NameSplitter {
       // ends the list, not the name.
       std::string_view bare = whole;
       while (!bare.empty() && bare.back() == '.') bare.remove_suffix(1);
-      if (!bare.empty() && bare.size() < whole.size() && !is_initials(whole) && !is_suffix(whole) &&
-          (word_classes(bare) & kAbbreviation) == 0) {
+      // Each looked up once: the word alone is most often the whole.
+      const std::uint16_t word_class = bare.size() == word.size() ? classes : word_classes(bare);
+      const bool initials = is_initials(whole);
+      const bool whole_suffix = is_suffix(whole);
+      if (!bare.empty() && bare.size() < whole.size() && !initials && !whole_suffix &&
+          (word_class & kAbbreviation) == 0) {
         name.last -= whole.size() - bare.size();
       }
-      const std::uint16_t word_class = word_classes(bare);
-      name.initials = is_initials(whole);
+      name.initials = initials;
       name.bare_initials = !name.initials && is_bare_initials(bare);
       // Small letters only: DE and LA are initials (Knuth DE), not particles.
       name.particle =
-          ((word_class & kParticle) != 0 || is_more_particle(bare)) && !starts_upper(bare);
-      name.suffix = is_suffix(whole) || is_suffix(bare);
+          !starts_upper(bare) && ((word_class & kParticle) != 0 || is_more_particle(bare));
+      name.suffix = whole_suffix || (bare.size() != whole.size() && is_suffix(bare));
       // A small function word inside a name (Institute of ...), not in
       // front of it as a particle (lo Presti).
       const bool inner = open && segments_[segment_count_ - 1].word_count > 1;
