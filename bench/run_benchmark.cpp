@@ -505,7 +505,7 @@ constexpr int kShortRuns = 30;
 constexpr double kShortRunGoal = 0.015;  // seconds, the median run
 constexpr long kStylesMemoryGoalKib = 32 * 1024;
 constexpr long long kModelGoalBytes = 16000000;
-const char* const kModelFile = "converter/labeller_model.bin";
+const char* const kModelFile = "splitter/labeller_model.bin";
 
 // The sample's references, a paragraph each, its lines as they stand.
 std::vector<std::string> read_styles_sample(const Options& options) {

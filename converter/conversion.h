@@ -14,10 +14,10 @@
 
 #include "converter/paragraph_reader.h"
 #include "converter/record_writer.h"
-#include "converter/reference_buffer.h"
 #include "converter/run_notices.h"
 #include "files/file_system.h"
 #include "files/read_back_check.h"
+#include "splitter/reference_buffer.h"
 #include "text/instruction_set.h"
 #include "text/text_reader.h"
 #include "text/text_writer.h"

@@ -1,10 +1,10 @@
 #include "converter/item_output.h"
 
-#include "converter/bibtex_writer.h"
-#include "converter/csl_json_writer.h"
-#include "converter/item_text.h"
-#include "converter/reference_buffer.h"
-#include "converter/ris_writer.h"
+#include "items/bibtex_writer.h"
+#include "items/csl_json_writer.h"
+#include "items/item_text.h"
+#include "items/ris_writer.h"
+#include "splitter/reference_buffer.h"
 #include "text/utf8_text.h"
 
 namespace quillon {

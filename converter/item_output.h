@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "converter/conversion.h"
-#include "converter/item_keys.h"
 #include "converter/output_format.h"
 #include "converter/record_writer.h"
-#include "converter/reference_item.h"
-#include "converter/reference_labeller.h"
+#include "items/item_keys.h"
+#include "items/reference_item.h"
+#include "splitter/reference_labeller.h"
 #include "text/instruction_set.h"
 #include "text/text_writer.h"
 

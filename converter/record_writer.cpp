@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/field_bounds.h"
+#include "splitter/field_bounds.h"
 #include "text/character_predicates.h"
 #include "text/text_reader.h"
 #include "text/utf8_text.h"

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "converter/reference_buffer.h"
+#include "splitter/reference_buffer.h"
 #include "text/instruction_set.h"
 #include "text/text_writer.h"
 

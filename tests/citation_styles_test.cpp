@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/field_bounds.h"
 #include "converter/record_writer.h"
-#include "converter/years.h"
+#include "splitter/field_bounds.h"
+#include "splitter/years.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/model_splitter.h"
 #include "tests/support/record_checks.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "converter/bibtex_writer.h"
-#include "converter/csl_json_writer.h"
-#include "converter/item_keys.h"
-#include "converter/item_text.h"
-#include "converter/reference_item.h"
-#include "converter/ris_writer.h"
+#include "items/bibtex_writer.h"
+#include "items/csl_json_writer.h"
+#include "items/item_keys.h"
+#include "items/item_text.h"
+#include "items/reference_item.h"
+#include "items/ris_writer.h"
 #include "tests/support/labelled_text.h"
 
 namespace quillon {

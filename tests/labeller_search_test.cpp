@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/reference_labeller.h"
-#include "converter/reference_tokens.h"
-#include "converter/token_features.h"
+#include "splitter/reference_labeller.h"
+#include "splitter/reference_tokens.h"
+#include "splitter/token_features.h"
 #include "tests/support/record_checks.h"
 #include "tests/support/shown_tokens.h"
 

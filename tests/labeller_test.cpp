@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/field_bounds.h"
-#include "converter/labelled_fields.h"
-#include "converter/reference_labeller.h"
-#include "converter/reference_tokens.h"
-#include "converter/word_lexicon.h"
+#include "splitter/field_bounds.h"
+#include "splitter/labelled_fields.h"
+#include "splitter/reference_labeller.h"
+#include "splitter/reference_tokens.h"
+#include "splitter/word_lexicon.h"
 #include "tests/support/record_checks.h"
 #include "tests/support/shown_tokens.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "converter/converter_dialogue.h"
-#include "converter/field_bounds.h"
 #include "screen/dialogue.h"
+#include "splitter/field_bounds.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/model_splitter.h"

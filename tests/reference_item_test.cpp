@@ -2,7 +2,7 @@
 // print them, and the parts a reference manager keeps. The labels are
 // written by hand (tests/support/labelled_text.h): these tests check the
 // reading of labels, not the labeller.
-#include "converter/reference_item.h"
+#include "items/reference_item.h"
 
 #include <gtest/gtest.h>
 

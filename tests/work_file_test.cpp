@@ -10,9 +10,9 @@
 #include <string>
 
 #include "cli/failure_message.h"
-#include "converter/reference_buffer.h"
 #include "files/read_back_check.h"
 #include "files/run_error.h"
+#include "splitter/reference_buffer.h"
 #include "tests/support/scratch_directory.h"
 #include "text/instruction_set.h"
 #include "text/text_reader.h"

@@ -1,5 +1,5 @@
 // Learns the converter's reference labeller: a linear-chain conditional
-// random field over the features of converter/token_features.h, trained by
+// random field over the features of splitter/token_features.h, trained by
 // L-BFGS (liblbfgs) on references whose every byte carries its label, and
 // written as the model file that the converter carries inside it.
 //
@@ -8,7 +8,7 @@
 //                  [--c2 1.0] [--threads N] [--max-references N] [--seed 1]
 //
 // A line of a .tsv: style, family, source, item, text, labels: one letter of
-// converter/reference_labeller.h's kLabelLetters for every byte of the text.
+// splitter/reference_labeller.h's kLabelLetters for every byte of the text.
 #include <lbfgs.h>
 
 #include <algorithm>
@@ -26,10 +26,10 @@
 #include <thread>
 #include <vector>
 
-#include "converter/labelled_fields.h"
-#include "converter/reference_buffer.h"
-#include "converter/reference_labeller.h"
-#include "converter/token_features.h"
+#include "splitter/labelled_fields.h"
+#include "splitter/reference_buffer.h"
+#include "splitter/reference_labeller.h"
+#include "splitter/token_features.h"
 #include "text/utf8_text.h"
 
 namespace quillon {

@@ -39,10 +39,10 @@
 #include <vector>
 
 #include "converter/converter_dialogue.h"
-#include "converter/field_bounds.h"
-#include "converter/reference_buffer.h"
 #include "evaluator/record_scanner.h"
 #include "screen/console.h"
+#include "splitter/field_bounds.h"
+#include "splitter/reference_buffer.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/memory_screen.h"

@@ -17,17 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "text/instruction_set.h"
-#include "text/utf8_text.h"
-#include "converter/bibtex_writer.h"
-#include "converter/csl_json_writer.h"
-#include "converter/item_keys.h"
-#include "converter/item_text.h"
-#include "converter/reference_buffer.h"
-#include "converter/reference_item.h"
-#include "converter/ris_writer.h"
+#include "items/bibtex_writer.h"
+#include "items/csl_json_writer.h"
+#include "items/item_keys.h"
+#include "items/item_text.h"
+#include "items/reference_item.h"
+#include "items/ris_writer.h"
+#include "splitter/reference_buffer.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/ris_reader.h"
+#include "text/instruction_set.h"
+#include "text/utf8_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/reference_labeller.h"
+#include "splitter/reference_labeller.h"
 
 namespace quillon {
 

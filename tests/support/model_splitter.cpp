@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "converter/word_lexicon.h"
+#include "splitter/word_lexicon.h"
 
 namespace quillon {
 

@@ -1,7 +1,7 @@
 #include "tests/support/record_checks.h"
 
 #include "converter/record_writer.h"
-#include "converter/reference_buffer.h"
+#include "splitter/reference_buffer.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/model_splitter.h"
 #include "text/text_writer.h"

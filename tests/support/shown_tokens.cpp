@@ -1,6 +1,6 @@
 #include "tests/support/shown_tokens.h"
 
-#include "converter/reference_tokens.h"
+#include "splitter/reference_tokens.h"
 
 namespace quillon {
 

@@ -1,6 +1,6 @@
-#include "converter/item_keys.h"
+#include "items/item_keys.h"
 
-#include "converter/item_text.h"
+#include "items/item_text.h"
 
 namespace quillon {
 

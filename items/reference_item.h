@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/field_bounds.h"
-#include "converter/reference_labeller.h"
+#include "splitter/field_bounds.h"
+#include "splitter/reference_labeller.h"
 
 namespace quillon {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/reference_buffer.h"
-#include "converter/reference_item.h"
+#include "items/reference_item.h"
+#include "splitter/reference_buffer.h"
 
 namespace quillon {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/reference_item.h"
+#include "items/reference_item.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "converter/reference_labeller.h"
+#include "splitter/reference_labeller.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,7 +11,7 @@
 #include <immintrin.h>
 #endif
 
-#include "converter/token_features.h"
+#include "splitter/token_features.h"
 
 // The model file, laid into the program by labeller_model.S: its header,
 // then the start, end and transition scores, then the weights.

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "converter/reference_tokens.h"
+#include "splitter/reference_tokens.h"
 #include "text/instruction_set.h"
 
 namespace quillon {

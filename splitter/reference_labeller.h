@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "converter/reference_tokens.h"
+#include "splitter/reference_tokens.h"
 #include "text/instruction_set.h"
 
 namespace quillon {

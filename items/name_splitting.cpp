@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "converter/reference_item.h"
-#include "converter/word_lexicon.h"
+#include "items/reference_item.h"
+#include "splitter/word_lexicon.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "converter/reference_tokens.h"
+#include "splitter/reference_tokens.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "converter/word_lexicon.h"
+#include "splitter/word_lexicon.h"
 
 #include <array>
 #include <cstddef>

@@ -1,12 +1,12 @@
-#include "converter/field_bounds.h"
+#include "splitter/field_bounds.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "converter/character_search.h"
-#include "converter/labelled_fields.h"
-#include "converter/word_lexicon.h"
-#include "converter/years.h"
+#include "splitter/character_search.h"
+#include "splitter/labelled_fields.h"
+#include "splitter/word_lexicon.h"
+#include "splitter/years.h"
 #include "text/character_predicates.h"
 #include "text/utf8_text.h"
 

@@ -1,6 +1,6 @@
-#include "converter/ris_writer.h"
+#include "items/ris_writer.h"
 
-#include "converter/item_text.h"
+#include "items/item_text.h"
 
 namespace quillon {
 

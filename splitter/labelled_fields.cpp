@@ -1,8 +1,8 @@
-#include "converter/labelled_fields.h"
+#include "splitter/labelled_fields.h"
 
 #include <cstddef>
 
-#include "converter/word_lexicon.h"
+#include "splitter/word_lexicon.h"
 #include "text/character_predicates.h"
 #include "text/utf8_text.h"
 

@@ -1,6 +1,6 @@
-#include "converter/csl_json_writer.h"
+#include "items/csl_json_writer.h"
 
-#include "converter/item_text.h"
+#include "items/item_text.h"
 
 namespace quillon {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "converter/reference_labeller.h"
+#include "splitter/reference_labeller.h"
 #include "text/instruction_set.h"
 
 namespace quillon {

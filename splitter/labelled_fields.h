@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "converter/field_bounds.h"
-#include "converter/reference_labeller.h"
+#include "splitter/field_bounds.h"
+#include "splitter/reference_labeller.h"
 
 namespace quillon {
 

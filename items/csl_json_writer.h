@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "converter/reference_item.h"
+#include "items/reference_item.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "converter/token_features.h"
+#include "splitter/token_features.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <immintrin.h>
 #endif
 
-#include "converter/word_lexicon.h"
+#include "splitter/word_lexicon.h"
 #include "text/character_predicates.h"
 
 namespace quillon {

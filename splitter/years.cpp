@@ -1,9 +1,9 @@
-#include "converter/years.h"
+#include "splitter/years.h"
 
 #include <array>
 #include <cstring>
 
-#include "converter/character_search.h"
+#include "splitter/character_search.h"
 #include "text/character_predicates.h"
 
 namespace quillon {

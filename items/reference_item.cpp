@@ -1,9 +1,9 @@
-#include "converter/reference_item.h"
+#include "items/reference_item.h"
 
 #include <cstddef>
 #include <string_view>
 
-#include "converter/word_lexicon.h"
+#include "splitter/word_lexicon.h"
 
 namespace quillon {
 

@@ -1,4 +1,4 @@
-#include "converter/item_text.h"
+#include "items/item_text.h"
 
 #include <array>
 #include <cstring>
