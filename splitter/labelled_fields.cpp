@@ -104,6 +104,42 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
       }
     }
   }
+  // Nor has a book none: a container that stands first behind the names
+  // and the date, with no container word (In, Proceedings) in front of it
+  // or in it, followed by its publisher, place or a note and by no volume,
+  // issue or pages, is the title of an edited book taken for a chapter's
+  // book (Ithake. Festschrift ... Ergon-Verlag).
+  if (title == kNone && date != kNone) {
+    std::size_t first = 0;
+    while (first < n &&
+           (labels.labels[first] == TokenLabel::kListLabel || is_name(labels.labels[first]) ||
+            labels.labels[first] == TokenLabel::kDate ||
+            labels.labels[first] == TokenLabel::kOther)) {
+      ++first;
+    }
+    if (first < n && labels.labels[first] == TokenLabel::kContainer) {
+      const std::size_t last = run_end(labels, first, 0);
+      bool book = true;
+      for (std::size_t i = 0; i <= last && book; ++i) {
+        const Token& token = labels.tokens.items[i];
+        book = labels.labels[i] == TokenLabel::kListLabel || is_name(labels.labels[i]) ||
+               token.kind != TokenKind::kWord ||
+               (word_classes(text.substr(token.first, token.size())) & kContainerCue) == 0;
+      }
+      TokenLabel next = TokenLabel::kOther;
+      for (std::size_t i = last + 1; i < n && book; ++i) {
+        const TokenLabel label = labels.labels[i];
+        if (next == TokenLabel::kOther) next = label;
+        book = label != TokenLabel::kVolume && label != TokenLabel::kIssue &&
+               label != TokenLabel::kPages;
+      }
+      if (book && (next == TokenLabel::kOther || next == TokenLabel::kPublisher ||
+                   next == TokenLabel::kPlace || next == TokenLabel::kNote)) {
+        title = first;
+        title_gap = 0;
+      }
+    }
+  }
   found = date != kNone || title != kNone;
   if (!found) return bounds;
   const std::size_t head = date < title ? date : title;

@@ -183,6 +183,36 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
        "AODOOCCOCOVO",
        {"Orsk", "1994", "Fonto 4", "Macworld, 11.", true}},
       {"Orsk (1994). Macworld, 11.", "AODOOCOVO", {"Orsk", "1994", "", "Macworld, 11.", true}},
+      // A container first behind the names and the date, followed by its
+      // publisher or place and by no volume or pages: an edited book's
+      // title.
+      {"Orsk (ed.) (2001). Ithake. Ergon-Verlag.",
+       "AAAAAODOOCOUUUO",
+       {"Orsk (ed.)", "2001", "Ithake", "Ergon-Verlag.", true}},
+      {"Orsk, ed. Ithake. Berlin, 2001.",
+       "AAAOCOWODO",
+       {"Orsk, ed.", "2001", "Ithake", "Berlin, 2001.", true}},
+      {"Orsk 2001. Ithake.", "ADOCO", {"Orsk", "2001", "Ithake", "", true}},
+      // Not where pages or a volume follow, a container word stands in
+      // front of it or in it, or something else stands before it.
+      {"Orsk 2001. Ithake. Berlin: 4-9.",
+       "ADOCOWOPPPO",
+       {"Orsk", "2001", "", "Ithake. Berlin: 4-9.", true}},
+      {"Orsk 2001. Ithake. Berlin, 12.",
+       "ADOCOWOVO",
+       {"Orsk", "2001", "", "Ithake. Berlin, 12.", true}},
+      {"Orsk 2001. In Ithake. Berlin.",
+       "ADOOCOWO",
+       {"Orsk", "2001", "", "In Ithake. Berlin.", true}},
+      {"Orsk 2001. Proceedings 7. Berlin.",
+       "ADOCCOWO",
+       {"Orsk", "2001", "", "Proceedings 7. Berlin.", true}},
+      {"Orsk 2001. Ithake. Orsk, ed.",
+       "ADOCOEEEO",
+       {"Orsk", "2001", "", "Ithake. Orsk, ed.", true}},
+      {"Orsk 2001. Report. Ithake. Berlin.",
+       "ADONOCOWO",
+       {"Orsk", "2001", "", "Report. Ithake. Berlin.", true}},
       // Neither a date nor a title: nothing found.
       {"Orsk. Notes.", "AOCO", {"", "", "", "Orsk. Notes.", false}},
   };

@@ -379,8 +379,12 @@ def label_dates(text, labels, item):
             labels[s:e] = ["N"] * (e - s)
 
 
-def label_list_number(text, labels, number):
-    m = re.match(rf"\s*([\[(]?{number}[\])]?\.?)(?=\s)", text)
+def label_list_number(text, labels, number, letter_behind=False):
+    # The number, in its brackets or with its full stop, and a blank behind it; with letter_behind, a
+    # closed or full-stopped number is a label with a letter right behind it too (1.H. Velliner,
+    # [5]van der Meer).
+    m = re.match(rf"\s*([\[(]?{number}[\])]?\.?)(?=\s)", text) or \
+        (letter_behind and re.match(rf"\s*([\[(]?{number}(?:[\])]\.?|\.))(?=[^\W\d_])", text))
     if m and all(labels[p] is None for p in range(m.start(1), m.end(1))):
         labels[m.start(1):m.end(1)] = ["L"] * (m.end(1) - m.start(1))
 
@@ -416,13 +420,13 @@ def finish(text, labels):
     return "".join(out)
 
 
-def label_reference(plain, marked, item, number, min_match=0.9, max_gap=12):
+def label_reference(plain, marked, item, number, min_match=0.9, max_gap=12, letter_behind=False):
     """(labels, None) for one reference, or (None, reason) when the alignment is poor."""
     stripped, base = strip_markers(marked)
     labels, share, worst = carry_labels(stripped, base, plain)
     if share < min_match or worst > max_gap:
         return None, f"alignment {share:.2f}, gap {worst}"
-    label_list_number(plain, labels, number)
+    label_list_number(plain, labels, number, letter_behind)
     label_repeated_author(plain, labels)
     extend_names(plain, labels, item)
     label_dates(plain, labels, item)

@@ -89,7 +89,7 @@ def real_items():
 
 # --- one style ---------------------------------------------------------------------------------------------
 
-def label_list(style, items, number_from_list=True):
+def label_list(style, items, number_from_list=True, typed_labels=False):
     """Renders items in style; ([(item id, text, labels per character)], dropped count, reasons)."""
     path = os.path.join(STYLE_DIR, style + ".csl")
     try:
@@ -105,7 +105,8 @@ def label_list(style, items, number_from_list=True):
         if ident not in marked_by_id or "\t" in text:
             dropped += 1
             continue
-        labels, why = labelling.label_reference(text, marked_by_id[ident], by_id[ident], number)
+        labels, why = labelling.label_reference(text, marked_by_id[ident], by_id[ident], number,
+                                                letter_behind=typed_labels)
         if labels is None:
             dropped += 1
             reasons.append(why)
@@ -119,13 +120,30 @@ def byte_labels(text, labels):
     return "".join(lab * len(ch.encode("utf-8")) for ch, lab in zip(text, labels))
 
 
+LIST_LABEL = re.compile(r"(\[\d+\]|\(\d+\)|\d+[.)]?)( ?)")
+# The printed forms of a list label that hand-typed lists use, with and without a blank behind.
+LABEL_FORMS = ["{n}. ", "{n}.", "[{n}] ", "[{n}]", "({n}) ", "({n})", "{n}) ", "{n} ", "{n}.  "]
+LABEL_SHARE = 0.15
+
+
+def vary_list_label(text, labels, r):
+    """(text, labels) with the list label in another printed form for a share of numbered references: few
+    styles print a label without a blank behind it (1.H. Velliner), many typed lists do."""
+    m = LIST_LABEL.match(text)
+    if not m or any(lab != "L" for lab in labels[:len(m.group(1))]) or r.random() >= LABEL_SHARE:
+        return text, labels
+    form = r.choice(LABEL_FORMS).format(n=re.search(r"\d+", m.group(1)).group(0))
+    blank = labels[m.end() - 1] if m.group(2) else "O"
+    return form + text[m.end():], "".join("L" if not c.isspace() else blank for c in form) + labels[m.end():]
+
+
 def source_of(ident):
     return "generated" if ident.startswith(("g", "h")) and ":" not in ident else "real:" + ident.split(":")[0]
 
 
 def work_style(job):
     """Everything one style contributes: rows for the tsv files and the held-out lists."""
-    style, family, split, index, seed, per_style, real = job
+    style, family, split, index, seed, per_style, real, typed = job
     rows, lists, dropped = [], {}, 0
     if split == "train":
         n_real = max(1, per_style // 5)
@@ -137,13 +155,16 @@ def work_style(job):
         groups = [("gen", gen), ("real", real)]
     reasons, unrendered = [], 0
     for kind, items in groups:
-        labelled, d, why = label_list(style, items)
+        labelled, d, why = label_list(style, items, typed_labels=typed)
         if why[:1] and why[0].startswith(("pandoc", "paragraphs")):
             unrendered += d  # the whole list: not an alignment loss
         else:
             dropped += d
         reasons += why
+        vary = random.Random(f"{seed}:{index}:{kind}:labels")
         for ident, text, labels in labelled:
+            if typed and split == "train":
+                text, labels = vary_list_label(text, "".join(labels), vary)
             rows.append((style, family, source_of(ident), ident, text, byte_labels(text, labels)))
         if split == "heldout" or style in NAMED:
             lists[kind] = [(text, labels) for _, text, labels in labelled]
@@ -151,9 +172,9 @@ def work_style(job):
             "reasons": reasons}
 
 
-def named_job(style, family, seed, real):
+def named_job(style, family, seed, real, typed):
     """A named style that was drawn for training still needs held-out lists: render them apart."""
-    return (style, family, "heldout", 5000 + NAMED.index(style), seed, 0, real)
+    return (style, family, "heldout", 5000 + NAMED.index(style), seed, 0, real, typed)
 
 
 # --- output ------------------------------------------------------------------------------------------------
@@ -182,6 +203,9 @@ def main():
     ap.add_argument("--jobs", type=int, default=12)
     ap.add_argument("--items-per-style", type=int, default=45, help="items per training style (a fifth real)")
     ap.add_argument("--styles-limit", type=int, help="only the first K styles of each split (for a trial)")
+    ap.add_argument("--typed-labels", action="store_true",
+                    help="label a list number with a letter right behind it, and print a share of the training "
+                         "references' labels in the forms of typed lists")
     a = ap.parse_args()
     t0 = time.time()
     styles = list_styles()
@@ -200,9 +224,11 @@ def main():
         chosen = sorted(pick.sample([s for s in styles if split[s[0]] == "train"], a.styles_limit) +
                         pick.sample([s for s in styles if split[s[0]] == "heldout"], a.styles_limit))
         chosen += [(s, family[s]) for s in NAMED if (s, family[s]) not in chosen][:3]
-    jobs = [(s, fam, split[s], i, a.seed, a.items_per_style, real) for i, (s, fam) in enumerate(chosen)]
+    jobs = [(s, fam, split[s], i, a.seed, a.items_per_style, real, a.typed_labels)
+            for i, (s, fam) in enumerate(chosen)]
     # Named styles drawn for training get a second, held-out rendering for their lists.
-    jobs += [named_job(s, family[s], a.seed, real) for s, _ in chosen if s in NAMED and split[s] == "train"]
+    jobs += [named_job(s, family[s], a.seed, real, a.typed_labels)
+             for s, _ in chosen if s in NAMED and split[s] == "train"]
     counts = {"train": 0, "heldout": 0, "dropped": 0, "unrendered": 0, "bad_styles": set()}
     out = a.out
     with open(os.path.join(out, "train.tsv"), "w", encoding="utf-8") as ftrain, \
