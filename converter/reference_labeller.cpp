@@ -12,6 +12,7 @@
 #endif
 
 #include "converter/token_features.h"
+#include "converter/word_lexicon.h"
 
 // The model file, laid into the program by labeller_model.S: its header,
 // then the start, end and transition scores, then the weights.
@@ -330,16 +331,25 @@ __attribute__((target("avx2"))) void search_avx2(const Emissions& emissions,
 
 }  // namespace
 
+void look_up_classes(std::string_view text, ReferenceLabels& labels) {
+  for (std::size_t i = 0; i < labels.tokens.count; ++i) {
+    const Token& token = labels.tokens.items[i];
+    labels.classes[i] =
+        token.kind == TokenKind::kWord ? word_classes(text.substr(token.first, token.size())) : 0;
+  }
+}
+
 void label_reference(std::string_view text, const LabellerModel& model, InstructionSet instructions,
                      ReferenceLabels& out) {
   tokenize(text, out.tokens);
   const std::size_t n = out.tokens.count;
   if (n == 0 || !model.valid()) {
     std::fill_n(out.labels.begin(), n, TokenLabel::kOther);
+    look_up_classes(text, out);
     return;
   }
   FeatureContext context;
-  context.prepare(text, out.tokens);
+  context.prepare(text, out.tokens, out.classes.data());
   Steps from;
   alignas(32) Scores score;
   alignas(32) Emissions batch;

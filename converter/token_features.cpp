@@ -269,7 +269,8 @@ constexpr std::uint32_t kEnd = 0xE4Du;      // the word behind the last
 
 }  // namespace
 
-void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens) {
+void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens,
+                             std::uint16_t* classes) {
   tokens_ = &tokens;
   text_size_ = text.size();
   std::size_t years = 0, sentences = 0, commas = 0;
@@ -288,9 +289,12 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     facts.suffix = !link && word.size() <= 3
                        ? whole
                        : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
-    facts.classes = token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
-                        ? static_cast<std::uint16_t>(word_classes(word, whole) & kFeatureClasses)
-                        : 0;
+    const std::uint16_t word_class =
+        token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
+            ? word_classes(word, whole)
+            : 0;
+    facts.classes = static_cast<std::uint16_t>(word_class & kFeatureClasses);
+    if (classes != nullptr) classes[i] = token.kind == TokenKind::kWord ? word_class : 0;
     const Shape shape = shape_of(word, token.kind, scan);
     facts.shape = shape.shape;
     facts.coarse = shape.coarse;
