@@ -462,6 +462,19 @@ void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
   });
 }
 
+// Where the compiler knows a value (a template, a zero), it is the same
+// for every token, and `in` holds it from an inputs() before.
+void FeatureContext::varying_inputs(std::size_t at, FeatureInputs& in) const {
+  std::size_t f = 0;
+  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (!__builtin_constant_p(kind)) in.kind[f] = kind;
+    if (!__builtin_constant_p(a)) in.a[f] = a;
+    if (!__builtin_constant_p(b)) in.b[f] = b;
+    if (!__builtin_constant_p(c)) in.c[f] = c;
+    ++f;
+  });
+}
+
 // Hashed as they are made: the values that are known here (the templates,
 // the zeros) are folded into the hash where the code is compiled.
 void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {

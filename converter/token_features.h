@@ -61,6 +61,9 @@ class FeatureContext {
   void features(std::size_t at, TokenFeatureRow& row) const;
   // What they are hashed from (hash_features()).
   void inputs(std::size_t at, FeatureInputs& in) const;
+  // The same into an `in` that an inputs() filled before, for any token:
+  // only what differs from token to token is written.
+  void varying_inputs(std::size_t at, FeatureInputs& in) const;
 
  private:
   template <class Sink>
