@@ -172,7 +172,7 @@ bool is_translator_role(std::string_view word) {
 class NameSplitter {
  public:
   NameSplitter(std::string_view text, const ReferenceLabels& labels, NameList& names)
-      : text_(text), tokens_(labels.tokens.items), names_(names) {}
+      : text_(text), tokens_(labels.tokens.items), classes_(labels.classes), names_(names) {}
 
   NameRole split(std::size_t first, std::size_t last) {
     read_words(first, last);
@@ -197,7 +197,8 @@ class NameSplitter {
         }
         continue;  // brackets, colons, stray full stops
       }
-      const std::uint16_t classes = word_classes(word);
+      const std::uint16_t classes =
+          token.kind == TokenKind::kWord ? classes_[i] : word_classes(word);
       if (token.kind == TokenKind::kWord && !starts_upper(word)) {
         if (equals_folded(word, "et") && i + 1 < last &&
             equals_folded(token_text(text_, tokens_[i + 1]), "al")) {
@@ -447,6 +448,7 @@ class NameSplitter {
 
   std::string_view text_;
   const std::array<Token, kMaxTokens>& tokens_;
+  const std::array<std::uint16_t, kMaxTokens>& classes_;
   NameList& names_;
   std::array<NameWord, kMaxWords> words_;
   std::size_t word_count_ = 0;

@@ -207,7 +207,7 @@ class ItemBuilder {
     while (run.first < run.last) {
       const Token& token = tokens_[run.first];
       if (token.kind == TokenKind::kMark ||
-          (token.kind == TokenKind::kWord && (word_classes(word(run.first)) & kNumberCue) != 0 &&
+          (token.kind == TokenKind::kWord && (labels_.classes[run.first] & kNumberCue) != 0 &&
            run.first + 1 < run.last)) {
         ++run.first;
         continue;
@@ -290,7 +290,7 @@ class ItemBuilder {
                  (item_.month != 0 || i + 1 < run.last)) {
         const int day = token.size() == 1 ? w[0] - '0' : (w[0] - '0') * 10 + (w[1] - '0');
         if (day >= 1 && day <= 31) item_.day = day;
-      } else if (token.kind == TokenKind::kWord && (word_classes(w) & kMonth) != 0 &&
+      } else if (token.kind == TokenKind::kWord && (labels_.classes[i] & kMonth) != 0 &&
                  item_.month == 0) {
         item_.month = month_number(w);
       }

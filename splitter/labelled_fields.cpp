@@ -168,7 +168,8 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
   const auto abbreviated = [&](std::size_t stop) {
     if (tokens[stop - 1].kind != TokenKind::kWord || tokens[stop].blank_before) return false;
     const std::string_view word = text.substr(tokens[stop - 1].first, tokens[stop - 1].size());
-    return utf8_character_length(word) == word.size() || (word_classes(word) & kAbbreviation) != 0;
+    return utf8_character_length(word) == word.size() ||
+           (labels.classes[stop - 1] & kAbbreviation) != 0;
   };
   const auto is_stop = [&](std::size_t at) {
     return tokens[at].size() == 1 && text[tokens[at].first] == '.';
@@ -221,9 +222,7 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
       // Not the year of an access date (accessed May 07, 2024).
       bool accessed = false;
       for (std::size_t back = i; back > title + 1 && back + 6 > i; --back) {
-        const Token& word = tokens[back - 1];
-        accessed = accessed || (word.kind == TokenKind::kWord &&
-                                (word_classes(text.substr(word.first, word.size())) & kAccessCue));
+        accessed = accessed || (labels.classes[back - 1] & kAccessCue) != 0;
       }
       if (accessed) continue;
       bounds.year = {tokens[i].first, tokens[i].last};

@@ -12,6 +12,7 @@
 #endif
 
 #include "splitter/token_features.h"
+#include "splitter/word_lexicon.h"
 
 // The model file, laid into the program by labeller_model.S: its header,
 // then the start, end and transition scores, then the weights.
@@ -99,15 +100,27 @@ __attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
 constexpr std::size_t kBatch = 8;
 using Emissions = std::array<Emission, kBatch>;
 
-// The emission scores of tokens [first, first + count), into `out`.
+// The features' inputs of a batch, kept from batch to batch: what is the
+// same for every token is written once, by the first batch.
+using BatchInputs = std::array<FeatureInputs, kBatch>;
+
+// The emission scores of tokens [first, first + count), into `out`;
+// `inputs` is the reference's, `filled` of them written before.
 void emissions(const FeatureContext& context, const LabellerModel& model,
-               InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out) {
+               InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out,
+               BatchInputs& inputs, std::size_t& filled) {
   const unsigned shift = 32 - model.hash_bits;
   std::array<TokenFeatureRow, kBatch> hashes;
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
-    std::array<FeatureInputs, kBatch> inputs;
-    for (std::size_t k = 0; k < count; ++k) context.inputs(first + k, inputs[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k < filled) {
+        context.varying_inputs(first + k, inputs[k]);
+      } else {
+        context.inputs(first + k, inputs[k]);
+      }
+    }
+    filled = std::max(filled, count);
     for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
     std::array<RowOffsets, kBatch> offsets;
     for (std::size_t k = 0; k < count; ++k) row_offsets_avx2(hashes[k], shift, offsets[k]);
@@ -116,6 +129,8 @@ void emissions(const FeatureContext& context, const LabellerModel& model,
   }
 #else
   (void)instructions;
+  (void)inputs;
+  (void)filled;
 #endif
   // Without eight lanes a multiplication the plain hash is the quicker.
   for (std::size_t k = 0; k < count; ++k) context.features(first + k, hashes[k]);
@@ -330,19 +345,30 @@ __attribute__((target("avx2"))) void search_avx2(const Emissions& emissions,
 
 }  // namespace
 
+void look_up_classes(std::string_view text, ReferenceLabels& labels) {
+  for (std::size_t i = 0; i < labels.tokens.count; ++i) {
+    const Token& token = labels.tokens.items[i];
+    labels.classes[i] =
+        token.kind == TokenKind::kWord ? word_classes(text.substr(token.first, token.size())) : 0;
+  }
+}
+
 void label_reference(std::string_view text, const LabellerModel& model, InstructionSet instructions,
                      ReferenceLabels& out) {
   tokenize(text, out.tokens);
   const std::size_t n = out.tokens.count;
   if (n == 0 || !model.valid()) {
     std::fill_n(out.labels.begin(), n, TokenLabel::kOther);
+    look_up_classes(text, out);
     return;
   }
   FeatureContext context;
-  context.prepare(text, out.tokens);
+  context.prepare(text, out.tokens, out.classes.data());
   Steps from;
   alignas(32) Scores score;
   alignas(32) Emissions batch;
+  BatchInputs inputs;
+  std::size_t filled = 0;
 #if defined(__x86_64__)
   const bool avx2 = instructions == InstructionSet::kAvx2;
   alignas(32) ShiftedTransitions shifted;
@@ -350,7 +376,7 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
 #endif
   for (std::size_t first = 0; first < n; first += kBatch) {
     const std::size_t count = std::min(kBatch, n - first);
-    emissions(context, model, instructions, first, count, batch);
+    emissions(context, model, instructions, first, count, batch, inputs, filled);
 #if defined(__x86_64__)
     if (avx2) {
       search_avx2(batch, model, shifted, first, count, from, score);

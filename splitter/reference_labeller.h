@@ -64,7 +64,13 @@ inline constexpr std::string_view kModelMagic = "QLABEL01";
 struct ReferenceLabels {
   ReferenceTokens tokens;
   std::array<TokenLabel, kMaxTokens> labels;
+  // word_classes() of each word token, 0 for the other kinds: the labeller
+  // looks them up anyway, and the fields and items ask again.
+  std::array<std::uint16_t, kMaxTokens> classes;
 };
+
+// Fills `labels.classes` for its tokens of `text`, where no labeller did.
+void look_up_classes(std::string_view text, ReferenceLabels& labels);
 
 // Tokenizes `text` and labels every token, into `out`, with the vector
 // instructions `instructions` (each set gives the same labels).

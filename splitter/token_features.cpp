@@ -269,7 +269,8 @@ constexpr std::uint32_t kEnd = 0xE4Du;      // the word behind the last
 
 }  // namespace
 
-void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens) {
+void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens,
+                             std::uint16_t* classes) {
   tokens_ = &tokens;
   text_size_ = text.size();
   std::size_t years = 0, sentences = 0, commas = 0;
@@ -288,9 +289,12 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     facts.suffix = !link && word.size() <= 3
                        ? whole
                        : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
-    facts.classes = token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
-                        ? static_cast<std::uint16_t>(word_classes(word, whole) & kFeatureClasses)
-                        : 0;
+    const std::uint16_t word_class =
+        token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
+            ? word_classes(word, whole)
+            : 0;
+    facts.classes = static_cast<std::uint16_t>(word_class & kFeatureClasses);
+    if (classes != nullptr) classes[i] = token.kind == TokenKind::kWord ? word_class : 0;
     const Shape shape = shape_of(word, token.kind, scan);
     facts.shape = shape.shape;
     facts.coarse = shape.coarse;
@@ -454,6 +458,19 @@ void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
     in.a[f] = a;
     in.b[f] = b;
     in.c[f] = c;
+    ++f;
+  });
+}
+
+// Where the compiler knows a value (a template, a zero), it is the same
+// for every token, and `in` holds it from an inputs() before.
+void FeatureContext::varying_inputs(std::size_t at, FeatureInputs& in) const {
+  std::size_t f = 0;
+  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (!__builtin_constant_p(kind)) in.kind[f] = kind;
+    if (!__builtin_constant_p(a)) in.a[f] = a;
+    if (!__builtin_constant_p(b)) in.b[f] = b;
+    if (!__builtin_constant_p(c)) in.c[f] = c;
     ++f;
   });
 }

@@ -53,12 +53,17 @@ void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet
 class FeatureContext {
  public:
   // Reads the tokens' facts; `text` and `tokens` must outlive the context's
-  // use.
-  void prepare(std::string_view text, const ReferenceTokens& tokens);
+  // use. Each word token's word_classes() go to `classes` (0 for the other
+  // kinds), `tokens.count` of them, where `classes` is given.
+  void prepare(std::string_view text, const ReferenceTokens& tokens,
+               std::uint16_t* classes = nullptr);
   // The hashed features of token `at`.
   void features(std::size_t at, TokenFeatureRow& row) const;
   // What they are hashed from (hash_features()).
   void inputs(std::size_t at, FeatureInputs& in) const;
+  // The same into an `in` that an inputs() filled before, for any token:
+  // only what differs from token to token is written.
+  void varying_inputs(std::size_t at, FeatureInputs& in) const;
 
  private:
   template <class Sink>

@@ -230,6 +230,32 @@ TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
   }
 }
 
+// Inputs written over another token's give each token's own: nothing of
+// the one before stays behind, at the reference's ends neither.
+TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
+  const std::string_view text =
+      "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ";
+  auto tokens = std::make_unique<ReferenceTokens>();
+  tokenize(text, *tokens);
+  ASSERT_GT(tokens->count, 4u);
+  auto context = std::make_unique<FeatureContext>();
+  context->prepare(text, *tokens);
+  for (std::size_t before = 0; before < tokens->count; before += 3) {
+    for (std::size_t at = 0; at < tokens->count; ++at) {
+      auto own = std::make_unique<FeatureInputs>();
+      auto over = std::make_unique<FeatureInputs>();
+      context->inputs(at, *own);
+      context->inputs(before, *over);
+      context->varying_inputs(at, *over);
+      SCOPED_TRACE(testing::Message() << "token " << at << " over " << before);
+      EXPECT_EQ(over->kind, own->kind);
+      EXPECT_EQ(over->a, own->a);
+      EXPECT_EQ(over->b, own->b);
+      EXPECT_EQ(over->c, own->c);
+    }
+  }
+}
+
 TEST(ReferenceTokens, LongWordsAndLinksByTheirFirstLetter) {
   struct Case {
     std::string_view text;

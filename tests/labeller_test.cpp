@@ -101,6 +101,7 @@ Fields fields_of(std::string_view text, std::string_view letters) {
   for (std::size_t i = 0; i < labels.tokens.count && i < letters.size(); ++i) {
     labels.labels[i] = static_cast<TokenLabel>(kLabelLetters.find(letters[i]));
   }
+  look_up_classes(text, labels);
   bool found = false;
   const FieldBounds b = fields_from_labels(text, labels, found);
   const auto span = [&](TextSpan s) { return std::string(text.substr(s.first, s.last - s.first)); };
@@ -239,6 +240,47 @@ TEST(Labeller, TheBuiltInModelIsValidAndKeepsTheLabelsOfALabelledReference) {
   EXPECT_EQ(labels.tokens.count, 21u);
   for (std::size_t i = 0; i < labels.tokens.count; ++i) {
     EXPECT_LT(static_cast<std::size_t>(labels.labels[i]), kLabelCount);
+  }
+}
+
+// The word classes handed on with the labels: every class of each word
+// (those the features leave out too), nothing for numbers, marks and
+// links, with the model and without one.
+TEST(Labeller, HandsOnEachWordsClasses) {
+  const std::string_view text =
+      "Velliner, A., Jr. & van Orsk, B. (eds.) 1990. In: Notes, vol. 4. Accessed May 7, "
+      "https://x.org/a. ";
+  struct Expected {
+    std::string_view word;
+    std::uint16_t classes;  // at least these
+  } expected[] = {{"Jr", kAbbreviation}, {"van", kParticle},  {"eds", kRole},
+                  {"In", kContainerCue}, {"vol", kNumberCue}, {"Accessed", kAccessCue},
+                  {"May", kMonth}};
+  for (const bool with_model : {true, false}) {
+    LabellerModel model = built_in_labeller_model();
+    if (!with_model) model = LabellerModel{};
+    for (const InstructionSet set : {InstructionSet::kPortable, fastest_instruction_set()}) {
+      ReferenceLabels labels;
+      labels.classes.fill(0xFFFF);
+      label_reference(text, model, set, labels);
+      std::size_t found = 0;
+      for (std::size_t i = 0; i < labels.tokens.count; ++i) {
+        const Token& token = labels.tokens.items[i];
+        const std::string_view word = text.substr(token.first, token.size());
+        SCOPED_TRACE(std::string(word));
+        if (token.kind != TokenKind::kWord) {
+          EXPECT_EQ(labels.classes[i], 0);
+          continue;
+        }
+        EXPECT_EQ(labels.classes[i], word_classes(word));
+        for (const Expected& e : expected) {
+          if (e.word != word) continue;
+          EXPECT_EQ(labels.classes[i] & e.classes, e.classes);
+          ++found;
+        }
+      }
+      EXPECT_EQ(found, std::size(expected));
+    }
   }
 }
 

@@ -27,6 +27,7 @@ std::string labelled_text(std::string_view marked, ReferenceLabels& labels) {
     const std::size_t label = kLabelLetters.find(letters[labels.tokens.items[t].first]);
     labels.labels[t] = static_cast<TokenLabel>(label);
   }
+  look_up_classes(text, labels);
   return text;
 }
 
