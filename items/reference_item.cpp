@@ -133,6 +133,10 @@ class ItemBuilder {
   std::string_view word(std::size_t i) const {
     return text_.substr(tokens_[i].first, tokens_[i].size());
   }
+  // word_classes() of token i: the labeller's for a word.
+  std::uint16_t classes_of(std::size_t i) const {
+    return tokens_[i].kind == TokenKind::kWord ? labels_.classes[i] : word_classes(word(i));
+  }
   TextSpan tokens_span(std::size_t first, std::size_t last) const {
     return first < last ? TextSpan{tokens_[first].first, tokens_[last - 1].last} : TextSpan{0, 0};
   }
@@ -356,7 +360,7 @@ class ItemBuilder {
     run = without_cues(run);
     // 276 pp.: the count's cue behind it.
     while (run.last > run.first + 1 && (tokens_[run.last - 1].kind == TokenKind::kMark ||
-                                        (word_classes(word(run.last - 1)) & kNumberCue) != 0)) {
+                                        (classes_of(run.last - 1) & kNumberCue) != 0)) {
       --run.last;
     }
     if (run.first >= run.last) return;
@@ -432,8 +436,7 @@ class ItemBuilder {
 
   bool has_word(Run run, std::uint16_t classes) const {
     for (std::size_t i = run.first; i < run.last; ++i) {
-      if (tokens_[i].kind == TokenKind::kWord && (word_classes(word(i)) & classes) != 0)
-        return true;
+      if (tokens_[i].kind == TokenKind::kWord && (labels_.classes[i] & classes) != 0) return true;
     }
     return false;
   }
@@ -588,7 +591,7 @@ class ItemBuilder {
     if (w.size() == 1) return false;  // S., p., a letter of an abbreviation
     constexpr std::uint16_t kJoining = kRole | kContainerCue | kNumberCue | kConjunction |
                                        kFunctionWord | kAccessCue | kDateCue | kOrdinal;
-    if ((word_classes(w) & kJoining) != 0) return false;
+    if ((labels_.classes[i] & kJoining) != 0) return false;
     static constexpr std::string_view kJoiningWords[] = {
         "from"sv, "available"sv,   "retrieved"sv,  "url"sv,   "doi"sv,
         "at"sv,   "online"sv,      "im"sv,         "unter"sv, "abgerufen"sv,
@@ -603,10 +606,9 @@ class ItemBuilder {
   // A range taken for an issue where no pages are: the pages, unless it
   // stands in brackets or behind its cue (4: 1-10, 12(3), 3-9; not 69(3-12)).
   void take_issue(Run run) {
-    const bool bracketed =
-        run.first > 0 &&
-        (word(run.first - 1) == "(" || (word_classes(word(run.first - 1)) & kNumberCue) != 0 ||
-         word(run.first - 1) == ".");
+    const bool bracketed = run.first > 0 && (word(run.first - 1) == "(" ||
+                                             (classes_of(run.first - 1) & kNumberCue) != 0 ||
+                                             word(run.first - 1) == ".");
     bool range = false;
     for (std::size_t i = run.first; i < run.last; ++i) {
       range = range || (tokens_[i].kind == TokenKind::kMark && i > run.first && i + 1 < run.last);

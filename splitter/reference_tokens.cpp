@@ -74,7 +74,11 @@ bool link_begins(std::string_view text, std::size_t at) {
   // Only a prefix that begins with the text's first letter can match.
   const char c = text[at];
   const char first = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
-  for (std::string_view prefix : {"http://", "https://", "www.", "doi:", "ftp://", "urn:"}) {
+  // Their sizes known where this is compiled: a list built here would
+  // measure each prefix at every token.
+  static constexpr std::string_view kPrefixes[] = {"http://", "https://", "www.",
+                                                   "doi:",    "ftp://",   "urn:"};
+  for (std::string_view prefix : kPrefixes) {
     if (prefix[0] == first && starts_with_folded(text, at, prefix)) return true;
   }
   if (!starts_with_folded(text, at, "10.")) return false;

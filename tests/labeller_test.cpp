@@ -45,6 +45,10 @@ TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
       {"(https://doi.org/10.1/a(b)c). doi:10.5/x, 10.1234/abc.",
        {"m(", "lhttps://doi.org/10.1/a(b)c", "m)", "m.", " ldoi:10.5/x", "m,", " l10.1234/abc",
         "m."}},
+      // Every prefix a link begins with, in any case; a near miss is none.
+      {"HTTP://a.b Https://c www.d WWW.e ftp://f urn:g Doi:h htt://i",
+       {"lHTTP://a.b", " lHttps://c", " lwww.d", " lWWW.e", " lftp://f", " lurn:g", " lDoi:h",
+        " whtt", "m:", "m/", "m/", "wi"}},
       // No bare DOI without its four digits; a no-break blank parts tokens.
       {"10.12/x 12\xC2\xA0pp.", {"n10", "m.", "n12", "m/", "wx", " n12", " wpp", "m."}},
       {"", {}},
