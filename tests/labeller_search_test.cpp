@@ -106,21 +106,6 @@ struct MadeUpModel {
   }
 };
 
-// Every reference of the committed lists.
-std::vector<std::string> committed_references() {
-  std::vector<std::string> references;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLON_SOURCE_DIR) +
-                                                               "/tests/data/styles")) {
-    if (entry.path().extension() != ".txt") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty()) references.push_back(line);
-    }
-  }
-  return references;
-}
-
 // A reference of one-byte tokens (letters, digits, marks), `size` bytes
 // long: past kMaxTokens bytes it has the most tokens a reference has.
 std::string long_reference(std::size_t size) {
@@ -146,7 +131,7 @@ void expect_plain_labels(std::string_view text, const LabellerModel& model) {
 TEST(LabellerSearch, TheBuiltInModelLabelsAsTheTextbookSearch) {
   const LabellerModel model = built_in_labeller_model();
   ASSERT_TRUE(model.valid());
-  const std::vector<std::string> references = committed_references();
+  const std::vector<std::string> references = committed_references(QUILLON_SOURCE_DIR);
   ASSERT_GT(references.size(), 300u);
   for (const std::string& text : references) expect_plain_labels(text, model);
   // Every count of tokens around the batches' edges, and the most tokens a
@@ -166,7 +151,8 @@ TEST(LabellerSearch, EqualScoresGoToTheFirstLabelInEverySet) {
   // is the rule's, not chance.
   for (unsigned seed : {1u, 2u, 3u}) {
     const MadeUpModel made(10, 2, seed);
-    for (const std::string& text : committed_references()) expect_plain_labels(text, made.model);
+    for (const std::string& text : committed_references(QUILLON_SOURCE_DIR))
+      expect_plain_labels(text, made.model);
   }
   // All zero: every labelling ties, and the first label takes every token.
   MadeUpModel zero(8, 0, 4);

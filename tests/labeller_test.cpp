@@ -293,28 +293,20 @@ TEST(Labeller, HandsOnEachWordsClasses) {
 TEST(Labeller, EveryInstructionSetGivesTheSameLabels) {
   const LabellerModel model = built_in_labeller_model();
   ASSERT_TRUE(model.valid());
-  std::size_t references = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLON_SOURCE_DIR) +
-                                                               "/tests/data/styles")) {
-    if (entry.path().extension() != ".txt") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty()) continue;
-      ++references;
-      ReferenceLabels first;
-      label_reference(line, model, InstructionSet::kPortable, first);
-      for (InstructionSet set : available_instruction_sets()) {
-        ReferenceLabels other;
-        label_reference(line, model, set, other);
-        ASSERT_EQ(other.tokens.count, first.tokens.count) << line;
-        for (std::size_t i = 0; i < first.tokens.count; ++i) {
-          ASSERT_EQ(other.labels[i], first.labels[i]) << static_cast<int>(set) << " " << line;
-        }
+  const std::vector<std::string> references = committed_references(QUILLON_SOURCE_DIR);
+  for (const std::string& line : references) {
+    ReferenceLabels first;
+    label_reference(line, model, InstructionSet::kPortable, first);
+    for (InstructionSet set : available_instruction_sets()) {
+      ReferenceLabels other;
+      label_reference(line, model, set, other);
+      ASSERT_EQ(other.tokens.count, first.tokens.count) << line;
+      for (std::size_t i = 0; i < first.tokens.count; ++i) {
+        ASSERT_EQ(other.labels[i], first.labels[i]) << static_cast<int>(set) << " " << line;
       }
     }
   }
-  EXPECT_GT(references, 300u);
+  EXPECT_GT(references.size(), 300u);
 }
 
 }  // namespace

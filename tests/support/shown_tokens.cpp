@@ -1,5 +1,8 @@
 #include "tests/support/shown_tokens.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "splitter/reference_tokens.h"
 
 namespace quillon {
@@ -16,6 +19,19 @@ std::vector<std::string> shown_tokens(std::string_view text) {
     out.push_back(shown);
   }
   return out;
+}
+
+std::vector<std::string> committed_references(const std::string& source) {
+  std::vector<std::string> references;
+  for (const auto& entry : std::filesystem::directory_iterator(source + "/tests/data/styles")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty()) references.push_back(line);
+    }
+  }
+  return references;
 }
 
 }  // namespace quillon
