@@ -10,30 +10,14 @@ constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun"
                                         "jul", "aug", "sep", "oct", "nov", "dec"};
 
 std::string_view entry_type(const ReferenceItem& item, std::string_view text) {
-  switch (item.type) {
-    case ItemType::kArticleJournal:
-    case ItemType::kArticleNewspaper:
-      return "article";
-    case ItemType::kChapter:
-      return "incollection";
-    case ItemType::kPaperConference:
-      return "inproceedings";
-    case ItemType::kBook:
-      return "book";
-    case ItemType::kReport:
-      return "techreport";
-    case ItemType::kThesis: {
-      const std::string_view genre = span_text(text, item.genre);
-      const bool master = genre.find("aster") != std::string_view::npos ||
-                          genre.find("MA ") != std::string_view::npos ||
-                          genre.find("M.A.") != std::string_view::npos;
-      return master ? "mastersthesis" : "phdthesis";
-    }
-    case ItemType::kWebpage:
-    case ItemType::kDocument:
-      break;
+  if (item.type == ItemType::kThesis) {
+    const std::string_view genre = span_text(text, item.genre);
+    const bool master = genre.find("aster") != std::string_view::npos ||
+                        genre.find("MA ") != std::string_view::npos ||
+                        genre.find("M.A.") != std::string_view::npos;
+    if (master) return "mastersthesis";
   }
-  return "misc";
+  return type_names(item.type).bibtex;
 }
 
 // The field name of the container and the publisher for the entry type.

@@ -49,30 +49,6 @@ void field(ItemText& out, std::string_view text, std::string_view key, TextSpan 
 
 }  // namespace
 
-std::string_view csl_type_name(ItemType type) {
-  switch (type) {
-    case ItemType::kArticleJournal:
-      return "article-journal";
-    case ItemType::kArticleNewspaper:
-      return "article-newspaper";
-    case ItemType::kChapter:
-      return "chapter";
-    case ItemType::kPaperConference:
-      return "paper-conference";
-    case ItemType::kBook:
-      return "book";
-    case ItemType::kReport:
-      return "report";
-    case ItemType::kThesis:
-      return "thesis";
-    case ItemType::kWebpage:
-      return "webpage";
-    case ItemType::kDocument:
-      break;
-  }
-  return "document";
-}
-
 char* write_csl_json_item(std::string_view text, const ReferenceItem& item, std::string_view id,
                           bool first, char* at) {
   ItemText out(at);
@@ -80,7 +56,7 @@ char* write_csl_json_item(std::string_view text, const ReferenceItem& item, std:
   out.put("{\"id\":\"");
   out.text(id, {0, id.size()}, Escape::kJson);
   out.put("\",\"type\":\"");
-  out.put(csl_type_name(item.type));
+  out.put(type_names(item.type).csl);
   out.put('"');
   names(out, text, "author", item.author);
   names(out, text, "editor", item.editor);

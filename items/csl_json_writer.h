@@ -8,9 +8,6 @@
 
 namespace quillon {
 
-// The CSL name of an item's type (article-journal, book, ...).
-std::string_view csl_type_name(ItemType type);
-
 // Writes the object for `item` of the reference `text`, with `id`, at
 // `out` (room for kLongestItem bytes), behind a comma unless `first`;
 // returns the end.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "splitter/field_bounds.h"
@@ -46,6 +47,29 @@ enum class ItemType : std::uint8_t {
   kWebpage,
   kDocument,  // nothing tells the kind
 };
+
+// Each type's name in the three formats, in the order of ItemType. BibTeX
+// names a master's thesis apart, which its writer tells from the genre.
+struct ItemTypeNames {
+  std::string_view csl;     // article-journal, book, ...
+  std::string_view ris;     // JOUR, BOOK, ...
+  std::string_view bibtex;  // article, book, ...
+};
+inline constexpr ItemTypeNames kItemTypeNames[] = {
+    {"article-journal", "JOUR", "article"},
+    {"article-newspaper", "NEWS", "article"},
+    {"chapter", "CHAP", "incollection"},
+    {"paper-conference", "CPAPER", "inproceedings"},
+    {"book", "BOOK", "book"},
+    {"report", "RPRT", "techreport"},
+    {"thesis", "THES", "phdthesis"},
+    {"webpage", "ELEC", "misc"},
+    {"document", "GEN", "misc"},
+};
+static_assert(std::size(kItemTypeNames) == static_cast<std::size_t>(ItemType::kDocument) + 1);
+inline const ItemTypeNames& type_names(ItemType type) {
+  return kItemTypeNames[static_cast<std::size_t>(type)];
+}
 
 // Text that no part took, in the order printed.
 inline constexpr std::size_t kMaxNotes = 12;

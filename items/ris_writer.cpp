@@ -58,34 +58,10 @@ void two_digits(ItemText& out, int value) {
 
 }  // namespace
 
-std::string_view ris_type_name(ItemType type) {
-  switch (type) {
-    case ItemType::kArticleJournal:
-      return "JOUR";
-    case ItemType::kArticleNewspaper:
-      return "NEWS";
-    case ItemType::kChapter:
-      return "CHAP";
-    case ItemType::kPaperConference:
-      return "CPAPER";
-    case ItemType::kBook:
-      return "BOOK";
-    case ItemType::kReport:
-      return "RPRT";
-    case ItemType::kThesis:
-      return "THES";
-    case ItemType::kWebpage:
-      return "ELEC";
-    case ItemType::kDocument:
-      break;
-  }
-  return "GEN";
-}
-
 char* write_ris_record(std::string_view text, const ReferenceItem& item, char* at) {
   ItemText out(at);
   tag(out, "TY");
-  out.put(ris_type_name(item.type));
+  out.put(type_names(item.type).ris);
   end_line(out);
   names(out, text, "AU", item.author);
   names(out, text, "A2", item.editor);

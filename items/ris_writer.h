@@ -8,9 +8,6 @@
 
 namespace quillon {
 
-// The RIS type of an item's type (JOUR, BOOK, ...).
-std::string_view ris_type_name(ItemType type);
-
 // Writes the record for `item` of the reference `text` at `out` (room for
 // kLongestItem bytes); returns the end.
 char* write_ris_record(std::string_view text, const ReferenceItem& item, char* out);
