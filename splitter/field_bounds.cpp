@@ -128,7 +128,9 @@ bool ends_sentence(std::string_view text, std::size_t from, std::size_t at) {
 // Whether an opening quotation mark (" “ ‘ « „) begins a word at `at`.
 bool opens_quote(std::string_view text, std::size_t at) {
   if (text[at] == '"') return true;
-  for (std::string_view mark : {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E"}) {
+  static constexpr std::string_view kOpeningQuotes[] = {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB",
+                                                        "\xE2\x80\x9E"};
+  for (std::string_view mark : kOpeningQuotes) {
     if (text.substr(at, mark.size()) == mark) return true;
   }
   return false;

@@ -1,6 +1,8 @@
 #include "splitter/token_features.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -51,6 +53,23 @@ constexpr std::string_view kMarks[] = {".",
                                        "\xE2\x80\xB9" /* ‹ */,
                                        "\xE2\x80\xBA" /* › */};
 constexpr std::size_t kMarkCount = std::size(kMarks);
+
+// Which way each quotation mark turns: +1 opens (“ ‘ « „ ‹), -1 closes (” » ›),
+// 0 for the straight ones and ’, which open or close by where they stand.
+constexpr std::array<std::int8_t, kMarkCount> quote_sides() {
+  std::array<std::int8_t, kMarkCount> sides{};
+  for (std::size_t i = 0; i < kMarkCount; ++i) {
+    for (std::string_view mark :
+         {"\xE2\x80\x9C", "\xE2\x80\x98", "\xC2\xAB", "\xE2\x80\x9E", "\xE2\x80\xB9"}) {
+      if (kMarks[i] == mark) sides[i] = 1;
+    }
+    for (std::string_view mark : {"\xE2\x80\x9D", "\xC2\xBB", "\xE2\x80\xBA"}) {
+      if (kMarks[i] == mark) sides[i] = -1;
+    }
+  }
+  return sides;
+}
+constexpr auto kQuoteSides = quote_sides();
 
 // Shapes: words 0..63, numbers 64..79, marks 80.., links last.
 constexpr std::uint8_t kNumberShapes = 64;
@@ -311,11 +330,10 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     if (shape.coarse == kClosing && brackets > 0) --brackets;
     if (shape.coarse == kQuote) {
       quoted = true;
-      const std::size_t index = shape.shape - kMarkShapes;
-      // “ ‘ « „ ‹ open; ” » › close; the straight ones and ’ turn.
-      if (index == 23 || index == 25 || index == 27 || index == 29 || index == 34) {
+      const int side = kQuoteSides[shape.shape - kMarkShapes];
+      if (side > 0) {
         quotes = 1;
-      } else if (index == 24 || index == 28 || index == 35) {
+      } else if (side < 0) {
         quotes = 0;
       } else {
         quotes = quotes ? 0 : (token.blank_before || i == 0 ? 1 : 0);
