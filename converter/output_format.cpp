@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -11,10 +12,7 @@ namespace {
 bool ends_with_folded(std::string_view name, std::string_view extension) {
   if (name.size() <= extension.size()) return false;
   const std::string_view tail = name.substr(name.size() - extension.size());
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] | 0x20) : tail[i];
-    if (c != extension[i]) return false;
-  }
+  if (!equals_folded(tail, extension)) return false;
   // A name that is only the extension (.bib) names a hidden file, not a kind.
   const char before = name[name.size() - extension.size() - 1];
   return before != '/';

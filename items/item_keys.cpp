@@ -1,6 +1,7 @@
 #include "items/item_keys.h"
 
 #include "items/item_text.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -50,10 +51,8 @@ std::size_t ItemKeys::next(std::string_view text, const ReferenceItem& item, cha
   for (std::size_t i = 0; i < word.size() && n < kStemLetters; ++i) {
     const char c = word[i];
     if (names.count == 0 && (c == ' ' || c == '\t') && n > 0) break;
-    if (c >= 'A' && c <= 'Z') {
-      out[n++] = static_cast<char>(c | 0x20);
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      out[n++] = c;
+    if (is_letter_or_digit(c)) {
+      out[n++] = to_lower(c);
     } else if (c == '\xC3' && i + 1 < word.size()) {
       const char letter = latin_letter(static_cast<unsigned char>(word[i + 1]));
       if (letter != '\0') out[n++] = letter;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "text/character_predicates.h"
 #include "text/utf8_text.h"
 
 namespace quillon {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 // Control characters, DEL too, are blanks in the formats that have no
 // escape for them.
 bool control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
@@ -23,20 +23,15 @@ bool is_word_byte(char c) { return c != ' ' && c != '\t' && c != '-' && c != '.'
 bool word_keeps_capitals(std::string_view word, bool first_word) {
   for (std::size_t i = 0; i < word.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(word[i]);
-    const bool capital =
-        is_ascii_upper(word[i]) ||
-        (b == 0xC3 && i + 1 < word.size() && static_cast<unsigned char>(word[i + 1]) >= 0x80 &&
-         static_cast<unsigned char>(word[i + 1]) <= 0x9E);
+    const bool capital = is_upper(word[i]) || (b == 0xC3 && i + 1 < word.size() &&
+                                               static_cast<unsigned char>(word[i + 1]) >= 0x80 &&
+                                               static_cast<unsigned char>(word[i + 1]) <= 0x9E);
     if (capital && (i > 0 || !first_word)) return true;
   }
   return false;
 }
 
 }  // namespace
-
-std::string_view span_text(std::string_view text, TextSpan span) {
-  return span.empty() ? std::string_view() : text.substr(span.first, span.last - span.first);
-}
 
 bool ItemText::trim_from(char* at) {
   char* first = at;
@@ -212,8 +207,7 @@ void ItemText::text(std::string_view text, TextSpan span, Escape escape, bool ca
     const bool at_letter_start = letter_start;
     letter_start = !is_word_byte(c);
     if (static_cast<unsigned char>(c) < 0x80) {
-      escaped(capitals && !at_letter_start && is_ascii_upper(c) ? static_cast<char>(c | 0x20) : c,
-              escape);
+      escaped(capitals && !at_letter_start ? to_lower(c) : c, escape);
       ++i;
       continue;
     }

@@ -58,6 +58,4 @@ class ItemText {
   char* out_;
 };
 
-std::string_view span_text(std::string_view text, TextSpan span);
-
 }  // namespace quillon

@@ -8,6 +8,7 @@
 
 #include "items/reference_item.h"
 #include "splitter/word_lexicon.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
@@ -39,20 +40,8 @@ struct Segment {
 constexpr std::size_t kMaxWords = 160;
 constexpr std::size_t kMaxSegments = 128;
 
-bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
-
 std::string_view token_text(std::string_view text, const Token& token) {
   return text.substr(token.first, token.size());
-}
-
-bool equals_folded(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = is_ascii_upper(word[i]) ? static_cast<char>(word[i] | 0x20) : word[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
 }
 
 // One comparison a word, no list built at each call; the lengths are
@@ -76,7 +65,7 @@ bool is_editor_role(std::string_view word) {
 // Whether a capital letter (ASCII or Latin-1's, as UTF-8) begins `word`.
 bool starts_upper(std::string_view word) {
   if (word.empty()) return false;
-  if (is_ascii_upper(word[0])) return true;
+  if (is_upper(word[0])) return true;
   const unsigned char b0 = static_cast<unsigned char>(word[0]);
   if (b0 == 0xC3 && word.size() > 1) {
     const unsigned char b1 = static_cast<unsigned char>(word[1]);
@@ -91,8 +80,8 @@ bool all_capitals(std::string_view word) {
   int capitals = 0;
   for (std::size_t i = 0; i < word.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(word[i]);
-    if (is_ascii_lower(word[i])) return false;
-    if (is_ascii_upper(word[i])) ++capitals;
+    if (is_lower(word[i])) return false;
+    if (is_upper(word[i])) ++capitals;
     if (b == 0xC3 && i + 1 < word.size()) {
       const unsigned char next = static_cast<unsigned char>(word[i + 1]);
       if (next >= 0x9F) return false;

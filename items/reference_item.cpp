@@ -4,27 +4,13 @@
 #include <string_view>
 
 #include "splitter/word_lexicon.h"
+#include "text/character_predicates.h"
 
 namespace quillon {
 
 namespace {
 
 using namespace std::string_view_literals;
-
-std::string_view span_text(std::string_view text, TextSpan span) {
-  return text.substr(span.first, span.last - span.first);
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool equals_folded(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] | 0x20) : word[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
 
 bool starts_with_folded(std::string_view word, std::string_view lower) {
   return word.size() >= lower.size() && equals_folded(word.substr(0, lower.size()), lower);

@@ -48,6 +48,11 @@ enum class ItemType : std::uint8_t {
   kDocument,  // nothing tells the kind
 };
 
+// The text of `span` in the reference `text` (none for an empty span).
+inline std::string_view span_text(std::string_view text, TextSpan span) {
+  return span.empty() ? std::string_view() : text.substr(span.first, span.last - span.first);
+}
+
 // Each type's name in the three formats, in the order of ItemType. BibTeX
 // names a master's thesis apart, which its writer tells from the genre.
 struct ItemTypeNames {

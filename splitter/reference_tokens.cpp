@@ -60,12 +60,7 @@ WideCharacter wide_at(std::string_view text, std::size_t at) {
 }
 
 bool starts_with_folded(std::string_view text, std::size_t at, std::string_view prefix) {
-  if (text.size() - at < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[at + i];
-    if (to_lower(c) != prefix[i]) return false;
-  }
-  return true;
+  return text.size() - at >= prefix.size() && equals_folded(text.substr(at, prefix.size()), prefix);
 }
 
 // Whether a link begins at `at`: a scheme, www., doi: or a bare DOI
@@ -73,7 +68,7 @@ bool starts_with_folded(std::string_view text, std::size_t at, std::string_view 
 bool link_begins(std::string_view text, std::size_t at) {
   // Only a prefix that begins with the text's first letter can match.
   const char c = text[at];
-  const char first = c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c;
+  const char first = to_lower(c);
   // Their sizes known where this is compiled: a list built here would
   // measure each prefix at every token.
   static constexpr std::string_view kPrefixes[] = {"http://", "https://", "www.",

@@ -1,9 +1,12 @@
 // The ASCII classes of one byte that the programs tell apart. A byte of
 // 0x80 or above is in none of them: whatever it is part of, the caller
-// decides. Taken as char or unsigned char, with the same answers.
+// decides. Taken as char or unsigned char, with the same answers. And the
+// comparison of words with ASCII capitals folded that they make.
 #pragma once
 
 #include <concepts>
+#include <cstddef>
+#include <string_view>
 
 namespace quillon {
 
@@ -51,6 +54,16 @@ constexpr Byte to_lower(Byte c) {
 template <TextByte Byte>
 constexpr Byte to_upper(Byte c) {
   return is_lower(c) ? static_cast<Byte>(c & ~0x20) : c;
+}
+
+// Whether `text` is `lower`, a word in small letters, with its ASCII
+// capitals folded.
+constexpr bool equals_folded(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (to_lower(text[i]) != lower[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace quillon
