@@ -178,6 +178,12 @@ WordScan scan_word(std::string_view word) {
   return scan;
 }
 
+// The hash of three bytes, unrolled: a suffix's length is known.
+std::uint32_t folded_hash3(const char* at) {
+  return folded_hash_step(folded_hash_step(folded_hash_step(kFoldedHashStart, at[0]), at[1]),
+                          at[2]);
+}
+
 // `scan` is the token's scan_word().
 // A word's length by its letters, looked up up to 6 letters, and kLongWord
 // from 7 on.
@@ -286,6 +292,25 @@ constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a, std::uint32
 constexpr std::uint32_t kStart = 0x51A27u;  // the word before the first token
 constexpr std::uint32_t kEnd = 0xE4Du;      // the word behind the last
 
+// Each feature's lane (kLaneFeatures).
+constexpr std::array<std::uint8_t, kFeaturesPerToken> lanes_of_features() {
+  std::array<std::uint8_t, kFeaturesPerToken> lanes{};
+  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+    lanes[kLaneFeatures[l]] = static_cast<std::uint8_t>(l);
+  }
+  return lanes;
+}
+constexpr auto kLaneOf = lanes_of_features();
+
+// Hands feature kKind, its lane and its values, 0 for those it does not
+// take, to `sink`. A feature takes no more values than its lane hashes.
+template <std::uint32_t kKind, class Sink, class... Values>
+[[gnu::always_inline]] inline void put(Sink& sink, Values... values) {
+  static_assert(sizeof...(Values) <= kLaneValues[kLaneOf[kKind]]);
+  const std::array<std::uint32_t, 3> v{static_cast<std::uint32_t>(values)...};
+  sink(kKind, std::size_t{kLaneOf[kKind]}, v[0], v[1], v[2]);
+}
+
 }  // namespace
 
 void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens,
@@ -305,9 +330,8 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     const WordScan scan = link ? WordScan{} : scan_word(word);
     const std::uint32_t whole = scan.hash;
     facts.word = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
-    facts.suffix = !link && word.size() <= 3
-                       ? whole
-                       : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
+    facts.suffix = word.size() <= 3 ? (link ? folded_word_hash(word) : whole)
+                                    : folded_hash3(word.data() + word.size() - 3);
     const std::uint16_t word_class =
         token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
             ? word_classes(word, whole)
@@ -368,8 +392,8 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
-// The features of token `at`, each handed to `sink` as its template and up
-// to three values, in order.
+// The features of token `at`, in order, each handed to `sink` as its
+// template, its lane and its three values.
 template <class Sink>
 void FeatureContext::define(std::size_t at, Sink&& sink) const {
   const std::size_t n = tokens_->count;
@@ -386,40 +410,38 @@ void FeatureContext::define(std::size_t at, Sink&& sink) const {
   const std::uint8_t from_end = n - at < kFromEnd.size() ? kFromEnd[n - at] : kFromEnd.back() + 1;
   const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
   const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
-  const auto put = [&sink](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
-                           std::uint32_t c = 0) { sink(kind, a, b, c); };
-  put(0);
-  put(1, t.word);
-  put(2, t.shape);
-  put(3, w_p1);
-  put(4, w_n1);
-  put(5, s_p1, t.shape);
-  put(6, t.shape, s_n1);
-  put(7, s_p2, s_p1, t.shape);
-  put(8, t.shape, s_n1, s_n2);
-  put(9, t.suffix, t.coarse);
-  put(10, t.classes);
-  put(11, p1.classes, t.coarse);
-  put(12, n1.classes, t.coarse);
-  put(13, position, t.coarse);
-  put(14, tenth, t.coarse);
-  put(15, t.enclosed, t.coarse);
-  put(16, t.enclosed, t.years, t.sentences);
-  put(17, t.years, t.sentences, t.coarse);
-  put(18, t.sentences, t.coarse, p1.coarse);
-  put(19, blanks, t.shape);
-  put(20, t.commas, t.years, t.coarse);
-  put(21, w_p1, t.word);
-  put(22, t.word, w_n1);
-  put(23, outline_, position, t.coarse);
-  put(24, from_end, t.coarse);
-  put(25, w_p2);
-  put(26, w_n2);
-  put(27, outline_, t.years, t.sentences);
-  put(28, p1.coarse, t.coarse, n1.coarse);
-  put(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
-  put(30, p2.coarse, p1.coarse, t.word);
-  put(31, t.word, n1.coarse, n2.coarse);
+  put<0>(sink);
+  put<1>(sink, t.word);
+  put<2>(sink, t.shape);
+  put<3>(sink, w_p1);
+  put<4>(sink, w_n1);
+  put<5>(sink, s_p1, t.shape);
+  put<6>(sink, t.shape, s_n1);
+  put<7>(sink, s_p2, s_p1, t.shape);
+  put<8>(sink, t.shape, s_n1, s_n2);
+  put<9>(sink, t.suffix, t.coarse);
+  put<10>(sink, t.classes);
+  put<11>(sink, p1.classes, t.coarse);
+  put<12>(sink, n1.classes, t.coarse);
+  put<13>(sink, position, t.coarse);
+  put<14>(sink, tenth, t.coarse);
+  put<15>(sink, t.enclosed, t.coarse);
+  put<16>(sink, t.enclosed, t.years, t.sentences);
+  put<17>(sink, t.years, t.sentences, t.coarse);
+  put<18>(sink, t.sentences, t.coarse, p1.coarse);
+  put<19>(sink, blanks, t.shape);
+  put<20>(sink, t.commas, t.years, t.coarse);
+  put<21>(sink, w_p1, t.word);
+  put<22>(sink, t.word, w_n1);
+  put<23>(sink, outline_, position, t.coarse);
+  put<24>(sink, from_end, t.coarse);
+  put<25>(sink, w_p2);
+  put<26>(sink, w_n2);
+  put<27>(sink, outline_, t.years, t.sentences);
+  put<28>(sink, p1.coarse, t.coarse, n1.coarse);
+  put<29>(sink, t.word, t.years, t.sentences > 0 ? 1 : 0);
+  put<30>(sink, p2.coarse, p1.coarse, t.word);
+  put<31>(sink, t.word, n1.coarse, n2.coarse);
 }
 
 #if defined(__x86_64__)
@@ -435,21 +457,58 @@ __attribute__((target("avx2"))) inline __m256i load(const std::uint32_t* at) {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
 }
 
-// feature(), eight features at a time.
-__attribute__((target("avx2"))) void hash_avx2(const FeatureInputs& in, TokenFeatureRow& row) {
-  static_assert(kFeaturesPerToken % 8 == 0);
-  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
-    __m256i h = times(plus(load(&in.kind[f]), 1), kKindFactor);
-    h = _mm256_xor_si256(h, times(load(&in.a[f]), kFactorA));
-    h = _mm256_xor_si256(h, times(plus(load(&in.b[f]), kOffsetB), kFactorB));
-    h = _mm256_xor_si256(h, times(plus(load(&in.c[f]), kOffsetC), kFactorC));
-    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
-    h = times(h, kMix1);
-    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
-    h = times(h, kMix2);
-    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.data() + f), h);
+// The values that each eight lanes hash: the most that one of them takes.
+constexpr std::size_t kLaneGroups = kFeaturesPerToken / 8;
+static_assert(kFeaturesPerToken % 8 == 0);
+constexpr std::array<std::uint8_t, kLaneGroups> group_values() {
+  std::array<std::uint8_t, kLaneGroups> values{};
+  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+    values[l / 8] = std::max(values[l / 8], kLaneValues[l]);
   }
+  return values;
+}
+constexpr auto kGroupValues = group_values();
+
+// What each lane's hash begins with: its template's part, and the parts of
+// the values its eight lanes do not hash, which are 0.
+constexpr std::array<std::uint32_t, kFeaturesPerToken> lane_starts() {
+  std::array<std::uint32_t, kFeaturesPerToken> starts{};
+  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+    std::uint32_t h = (kLaneFeatures[l] + 1u) * kKindFactor;
+    if (kGroupValues[l / 8] < 2) h ^= kOffsetB * kFactorB;
+    if (kGroupValues[l / 8] < 3) h ^= kOffsetC * kFactorC;
+    starts[l] = h;
+  }
+  return starts;
+}
+alignas(32) constexpr std::array<std::uint32_t, kFeaturesPerToken> kLaneStarts = lane_starts();
+
+// feature() of eight lanes, kGroup's.
+template <std::size_t kGroup>
+__attribute__((target("avx2"))) inline void hash_group(const FeatureInputs& in,
+                                                       TokenFeatureRow& row) {
+  constexpr std::size_t f = 8 * kGroup;
+  __m256i h = _mm256_xor_si256(load(&kLaneStarts[f]), times(load(&in.a[f]), kFactorA));
+  if constexpr (kGroupValues[kGroup] >= 2) {
+    h = _mm256_xor_si256(h, times(plus(load(&in.b[f]), kOffsetB), kFactorB));
+  }
+  if constexpr (kGroupValues[kGroup] >= 3) {
+    h = _mm256_xor_si256(h, times(plus(load(&in.c[f]), kOffsetC), kFactorC));
+  }
+  h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+  h = times(h, kMix1);
+  h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
+  h = times(h, kMix2);
+  h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.data() + f), h);
+}
+
+__attribute__((target("avx2"))) void hash_avx2(const FeatureInputs& in, TokenFeatureRow& row) {
+  static_assert(kLaneGroups == 4);
+  hash_group<0>(in, row);
+  hash_group<1>(in, row);
+  hash_group<2>(in, row);
+  hash_group<3>(in, row);
 }
 
 }  // namespace
@@ -464,42 +523,36 @@ void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet
 #else
   (void)instructions;
 #endif
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-    row[f] = feature(in.kind[f], in.a[f], in.b[f], in.c[f]);
+  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+    row[l] = feature(kLaneFeatures[l], in.a[l], in.b[l], in.c[l]);
   }
 }
 
 void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
-  std::size_t f = 0;
-  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    in.kind[f] = kind;
-    in.a[f] = a;
-    in.b[f] = b;
-    in.c[f] = c;
-    ++f;
-  });
+  define(at,
+         [&in](std::uint32_t, std::size_t lane, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+           in.a[lane] = a;
+           in.b[lane] = b;
+           in.c[lane] = c;
+         });
 }
 
-// Where the compiler knows a value (a template, a zero), it is the same
-// for every token, and `in` holds it from an inputs() before.
+// Where the compiler knows a value (a zero), it is the same for every
+// token, and `in` holds it from an inputs() before.
 void FeatureContext::varying_inputs(std::size_t at, FeatureInputs& in) const {
-  std::size_t f = 0;
-  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    if (!__builtin_constant_p(kind)) in.kind[f] = kind;
-    if (!__builtin_constant_p(a)) in.a[f] = a;
-    if (!__builtin_constant_p(b)) in.b[f] = b;
-    if (!__builtin_constant_p(c)) in.c[f] = c;
-    ++f;
-  });
+  define(at,
+         [&in](std::uint32_t, std::size_t lane, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+           if (!__builtin_constant_p(a)) in.a[lane] = a;
+           if (!__builtin_constant_p(b)) in.b[lane] = b;
+           if (!__builtin_constant_p(c)) in.c[lane] = c;
+         });
 }
 
 // Hashed as they are made: the values that are known here (the templates,
 // the zeros) are folded into the hash where the code is compiled.
 void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
-  std::size_t f = 0;
-  define(at, [&row, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    row[f++] = feature(kind, a, b, c);
-  });
+  define(at, [&row](std::uint32_t kind, std::size_t, std::uint32_t a, std::uint32_t b,
+                    std::uint32_t c) { row[kind] = feature(kind, a, b, c); });
 }
 
 }  // namespace quillon

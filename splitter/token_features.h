@@ -37,17 +37,37 @@ struct TokenFacts {
   bool blank_after;
 };
 
-// Each feature of a token: its template and up to three values, before
-// they are hashed.
+// The order the labeller hashes a token's features in, the lanes: the
+// features of one value (or none), then of two, then of three, so that
+// eight lanes at a time compute only the values they have. The rows the
+// hashes pick are added up, in any order alike.
+inline constexpr std::array<std::uint8_t, kFeaturesPerToken> kLaneFeatures = {
+    0,  1,  2,  3,  4,  10, 25, 26,  // a
+    5,  6,  9,  11, 12, 13, 14, 15,  // a, b
+    19, 21, 22, 24, 7,  8,  16, 17,  // a, b; a, b, c
+    18, 20, 23, 27, 28, 29, 30, 31,  // a, b, c
+};
+// How many of its values (a, b, c) each lane's feature takes; the others
+// are 0.
+inline constexpr std::array<std::uint8_t, kFeaturesPerToken> kLaneValues = {
+    1, 1, 1, 1, 1, 1, 1, 1,  //
+    2, 2, 2, 2, 2, 2, 2, 2,  //
+    2, 2, 2, 2, 3, 3, 3, 3,  //
+    3, 3, 3, 3, 3, 3, 3, 3,  //
+};
+
+// Each feature's values before they are hashed, in lane order (the
+// feature's template is the lane's).
 struct FeatureInputs {
-  alignas(32) std::array<std::uint32_t, kFeaturesPerToken> kind;
   alignas(32) std::array<std::uint32_t, kFeaturesPerToken> a;
   alignas(32) std::array<std::uint32_t, kFeaturesPerToken> b;
   alignas(32) std::array<std::uint32_t, kFeaturesPerToken> c;
 };
 
-// The hashes of the features `in`, with the vector instructions
-// `instructions` (each set gives the same hashes).
+// The hashes of the features `in`, in lane order (row[l] is the hash of
+// feature kLaneFeatures[l]), with the vector instructions `instructions`
+// (each set gives the same hashes). The values a lane's feature does not
+// take must be 0.
 void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions);
 
 class FeatureContext {
@@ -57,9 +77,9 @@ class FeatureContext {
   // kinds), `tokens.count` of them, where `classes` is given.
   void prepare(std::string_view text, const ReferenceTokens& tokens,
                std::uint16_t* classes = nullptr);
-  // The hashed features of token `at`.
+  // The hashed features of token `at`, in the features' order.
   void features(std::size_t at, TokenFeatureRow& row) const;
-  // What they are hashed from (hash_features()).
+  // What they are hashed from (hash_features()), in lane order.
   void inputs(std::size_t at, FeatureInputs& in) const;
   // The same into an `in` that an inputs() filled before, for any token:
   // only what differs from token to token is written.

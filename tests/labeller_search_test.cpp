@@ -187,13 +187,13 @@ TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
   std::uniform_int_distribution<std::uint32_t> any;
   const std::uint32_t edges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
   for (int round = 0; round < 200; ++round) {
-    FeatureInputs in;
-    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+    FeatureInputs in{};
+    for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
       const auto pick = [&] { return round % 2 ? any(random) : edges[any(random) % 5]; };
-      in.kind[f] = static_cast<std::uint32_t>(f);
-      in.a[f] = pick();
-      in.b[f] = pick();
-      in.c[f] = pick();
+      // Only the values that the lane's feature takes; the others are 0.
+      in.a[l] = pick();
+      if (kLaneValues[l] >= 2) in.b[l] = pick();
+      if (kLaneValues[l] >= 3) in.c[l] = pick();
     }
     TokenFeatureRow plain;
     hash_features(in, plain, InstructionSet::kPortable);
@@ -205,14 +205,58 @@ TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
   }
   // The hashes tell the feature's template and each value apart.
   FeatureInputs in{};
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) in.kind[f] = static_cast<std::uint32_t>(f);
   in.a[1] = 1;
-  in.b[2] = 1;
-  in.c[3] = 1;
-  TokenFeatureRow row;
-  hash_features(in, row, InstructionSet::kPortable);
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-    for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) EXPECT_NE(row[f], row[g]) << f << g;
+  in.b[8] = 1;
+  in.c[24] = 1;
+  for (InstructionSet set : available_instruction_sets()) {
+    TokenFeatureRow row;
+    hash_features(in, row, set);
+    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+      for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) EXPECT_NE(row[f], row[g]) << f << g;
+    }
+  }
+}
+
+TEST(FeatureHashes, TheLanesHoldEveryFeatureOnce) {
+  std::array<int, kFeaturesPerToken> seen{};
+  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+    ASSERT_LT(kLaneFeatures[l], kFeaturesPerToken);
+    ++seen[kLaneFeatures[l]];
+    EXPECT_GE(kLaneValues[l], 1);
+    EXPECT_LE(kLaneValues[l], 3);
+  }
+  for (int count : seen) EXPECT_EQ(count, 1);
+}
+
+// The lanes' hashes of every set are the features' own, each in its lane,
+// for every token of references that take each kind of token, at the
+// text's ends too.
+TEST(FeatureHashes, LanesHashAsTheFeatures) {
+  const std::string_view texts[] = {
+      "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ",
+      "M\xC3\xBCller, J.-P. & \xC3\x89mile Zola. 2001. \xE2\x80\x9CLes eaux\xE2\x80\x9D, "
+      "Rev. Hydrol. 12, 3\xE2\x80\x93",
+      "x",
+  };
+  for (std::string_view text : texts) {
+    auto tokens = std::make_unique<ReferenceTokens>();
+    tokenize(text, *tokens);
+    auto context = std::make_unique<FeatureContext>();
+    context->prepare(text, *tokens);
+    for (std::size_t at = 0; at < tokens->count; ++at) {
+      TokenFeatureRow plain;
+      context->features(at, plain);
+      auto in = std::make_unique<FeatureInputs>();
+      context->inputs(at, *in);
+      for (InstructionSet set : available_instruction_sets()) {
+        TokenFeatureRow row;
+        hash_features(*in, row, set);
+        for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
+          ASSERT_EQ(row[l], plain[kLaneFeatures[l]])
+              << text << ": token " << at << " lane " << l << " set " << static_cast<int>(set);
+        }
+      }
+    }
   }
 }
 
@@ -234,7 +278,6 @@ TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
       context->inputs(before, *over);
       context->varying_inputs(at, *over);
       SCOPED_TRACE(testing::Message() << "token " << at << " over " << before);
-      EXPECT_EQ(over->kind, own->kind);
       EXPECT_EQ(over->a, own->a);
       EXPECT_EQ(over->b, own->b);
       EXPECT_EQ(over->c, own->c);
