@@ -100,27 +100,20 @@ __attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
 constexpr std::size_t kBatch = 8;
 using Emissions = std::array<Emission, kBatch>;
 
-// The features' inputs of a batch, kept from batch to batch: what is the
-// same for every token is written once, by the first batch.
+// The features' inputs of a batch, kept from batch to batch: the values
+// that are 0 for every token are written once, as the reference begins.
 using BatchInputs = std::array<FeatureInputs, kBatch>;
 
 // The emission scores of tokens [first, first + count), into `out`;
-// `inputs` is the reference's, `filled` of them written before.
+// `inputs` is the reference's, its zeros set.
 void emissions(const FeatureContext& context, const LabellerModel& model,
                InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out,
-               BatchInputs& inputs, std::size_t& filled) {
+               BatchInputs& inputs) {
   const unsigned shift = 32 - model.hash_bits;
   std::array<TokenFeatureRow, kBatch> hashes;
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k < filled) {
-        context.varying_inputs(first + k, inputs[k]);
-      } else {
-        context.inputs(first + k, inputs[k]);
-      }
-    }
-    filled = std::max(filled, count);
+    for (std::size_t k = 0; k < count; ++k) context.varying_inputs(first + k, inputs[k]);
     for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
     std::array<RowOffsets, kBatch> offsets;
     for (std::size_t k = 0; k < count; ++k) row_offsets_avx2(hashes[k], shift, offsets[k]);
@@ -130,7 +123,6 @@ void emissions(const FeatureContext& context, const LabellerModel& model,
 #else
   (void)instructions;
   (void)inputs;
-  (void)filled;
 #endif
   // Without eight lanes a multiplication the plain hash is the quicker.
   for (std::size_t k = 0; k < count; ++k) context.features(first + k, hashes[k]);
@@ -367,8 +359,7 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
   Steps from;
   alignas(32) Scores score;
   alignas(32) Emissions batch;
-  BatchInputs inputs;
-  std::size_t filled = 0;
+  BatchInputs inputs{};
 #if defined(__x86_64__)
   const bool avx2 = instructions == InstructionSet::kAvx2;
   alignas(32) ShiftedTransitions shifted;
@@ -376,7 +367,7 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
 #endif
   for (std::size_t first = 0; first < n; first += kBatch) {
     const std::size_t count = std::min(kBatch, n - first);
-    emissions(context, model, instructions, first, count, batch, inputs, filled);
+    emissions(context, model, instructions, first, count, batch, inputs);
 #if defined(__x86_64__)
     if (avx2) {
       search_avx2(batch, model, shifted, first, count, from, score);

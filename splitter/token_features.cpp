@@ -537,14 +537,14 @@ void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
          });
 }
 
-// Where the compiler knows a value (a zero), it is the same for every
-// token, and `in` holds it from an inputs() before.
+// Where the compiler knows a value to be 0, it is the same for every
+// token, and `in` holds it already.
 void FeatureContext::varying_inputs(std::size_t at, FeatureInputs& in) const {
   define(at,
          [&in](std::uint32_t, std::size_t lane, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-           if (!__builtin_constant_p(a)) in.a[lane] = a;
-           if (!__builtin_constant_p(b)) in.b[lane] = b;
-           if (!__builtin_constant_p(c)) in.c[lane] = c;
+           if (!(__builtin_constant_p(a) && a == 0)) in.a[lane] = a;
+           if (!(__builtin_constant_p(b) && b == 0)) in.b[lane] = b;
+           if (!(__builtin_constant_p(c) && c == 0)) in.c[lane] = c;
          });
 }
 

@@ -81,8 +81,8 @@ class FeatureContext {
   void features(std::size_t at, TokenFeatureRow& row) const;
   // What they are hashed from (hash_features()), in lane order.
   void inputs(std::size_t at, FeatureInputs& in) const;
-  // The same into an `in` that an inputs() filled before, for any token:
-  // only what differs from token to token is written.
+  // The same into an `in` whose values are 0 or another token's: only
+  // what may differ from token to token is written.
   void varying_inputs(std::size_t at, FeatureInputs& in) const;
 
  private:

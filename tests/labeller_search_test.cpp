@@ -260,8 +260,9 @@ TEST(FeatureHashes, LanesHashAsTheFeatures) {
   }
 }
 
-// Inputs written over another token's give each token's own: nothing of
-// the one before stays behind, at the reference's ends neither.
+// Inputs written over another token's, or over zeros, give each token's
+// own: nothing of the one before stays behind, at the reference's ends
+// neither.
 TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
   const std::string_view text =
       "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ";
@@ -281,6 +282,12 @@ TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
       EXPECT_EQ(over->a, own->a);
       EXPECT_EQ(over->b, own->b);
       EXPECT_EQ(over->c, own->c);
+      auto zeros = std::make_unique<FeatureInputs>();
+      *zeros = FeatureInputs{};
+      context->varying_inputs(at, *zeros);
+      EXPECT_EQ(zeros->a, own->a);
+      EXPECT_EQ(zeros->b, own->b);
+      EXPECT_EQ(zeros->c, own->c);
     }
   }
 }
