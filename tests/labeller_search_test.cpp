@@ -1,5 +1,5 @@
 // The labeller's fast paths against plain models of what they compute: the
-// feature hashes of every instruction set, the tokens of long words and
+// feature hashes of batches of tokens, the tokens of long words and
 // links, and the labels of the search (batches of tokens, scores that
 // carry their label, ties) against a textbook search over the same
 // weights.
@@ -182,112 +182,59 @@ TEST(LabellerSearch, TheLargestWeightsOverTheMostTokensKeepTheirScores) {
   }
 }
 
-TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
-  std::mt19937 random(26);
-  std::uniform_int_distribution<std::uint32_t> any;
-  const std::uint32_t edges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
-  for (int round = 0; round < 200; ++round) {
-    FeatureInputs in{};
-    for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
-      const auto pick = [&] { return round % 2 ? any(random) : edges[any(random) % 5]; };
-      // Only the values that the lane's feature takes; the others are 0.
-      in.a[l] = pick();
-      if (kLaneValues[l] >= 2) in.b[l] = pick();
-      if (kLaneValues[l] >= 3) in.c[l] = pick();
-    }
-    TokenFeatureRow plain;
-    hash_features(in, plain, InstructionSet::kPortable);
-    for (InstructionSet set : available_instruction_sets()) {
-      TokenFeatureRow row;
-      hash_features(in, row, set);
-      ASSERT_EQ(row, plain) << static_cast<int>(set);
-    }
-  }
-  // The hashes tell the feature's template and each value apart.
-  FeatureInputs in{};
-  in.a[1] = 1;
-  in.b[8] = 1;
-  in.c[24] = 1;
-  for (InstructionSet set : available_instruction_sets()) {
-    TokenFeatureRow row;
-    hash_features(in, row, set);
-    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-      for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) EXPECT_NE(row[f], row[g]) << f << g;
-    }
-  }
-}
-
-TEST(FeatureHashes, TheLanesHoldEveryFeatureOnce) {
-  std::array<int, kFeaturesPerToken> seen{};
-  for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
-    ASSERT_LT(kLaneFeatures[l], kFeaturesPerToken);
-    ++seen[kLaneFeatures[l]];
-    EXPECT_GE(kLaneValues[l], 1);
-    EXPECT_LE(kLaneValues[l], 3);
-  }
-  for (int count : seen) EXPECT_EQ(count, 1);
-}
-
-// The lanes' hashes of every set are the features' own, each in its lane,
-// for every token of references that take each kind of token, at the
-// text's ends too.
-TEST(FeatureHashes, LanesHashAsTheFeatures) {
-  const std::string_view texts[] = {
+// Every token's features hashed in batches, from any token on, are the
+// token's own as features() hashes them alone: at the reference's ends,
+// in batches that run past its last token, and over the most tokens.
+TEST(FeatureHashes, BatchesHashAsEachTokenAlone) {
+#if defined(__x86_64__)
+  if (!instruction_set_available(InstructionSet::kAvx2)) GTEST_SKIP() << "no AVX2";
+  const std::string texts[] = {
       "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ",
-      "M\xC3\xBCller, J.-P. & \xC3\x89mile Zola. 2001. \xE2\x80\x9CLes eaux\xE2\x80\x9D, "
-      "Rev. Hydrol. 12, 3\xE2\x80\x93",
+      "M\xC3\xBCller, J.-P. & \xC3\x89mile Zola. 2001. 1999. \xE2\x80\x9CLes eaux\xE2\x80\x9D, "
+      "Rev. Hydrol. 12, 3\xE2\x80\x93 (a [b (c (d, e, f, g, h, i, j. K. L. M.",
       "x",
+      "a b c d e f g h",
+      "a b c d e f g h i",
+      long_reference(kMaxTokens + 40),
   };
-  for (std::string_view text : texts) {
+  for (const std::string& text : texts) {
     auto tokens = std::make_unique<ReferenceTokens>();
     tokenize(text, *tokens);
     auto context = std::make_unique<FeatureContext>();
     context->prepare(text, *tokens);
-    for (std::size_t at = 0; at < tokens->count; ++at) {
-      TokenFeatureRow plain;
-      context->features(at, plain);
-      auto in = std::make_unique<FeatureInputs>();
-      context->inputs(at, *in);
-      for (InstructionSet set : available_instruction_sets()) {
-        TokenFeatureRow row;
-        hash_features(*in, row, set);
-        for (std::size_t l = 0; l < kFeaturesPerToken; ++l) {
-          ASSERT_EQ(row[l], plain[kLaneFeatures[l]])
-              << text << ": token " << at << " lane " << l << " set " << static_cast<int>(set);
+    std::vector<TokenFeatureRow> alone(tokens->count);
+    for (std::size_t at = 0; at < tokens->count; ++at) context->features(at, alone[at]);
+    for (std::size_t first = 0; first < tokens->count; ++first) {
+      alignas(32) BatchFeatureRows rows;
+      context->batch_features_avx2(first, rows);
+      for (std::size_t k = 0; k < kBatchTokens && first + k < tokens->count; ++k) {
+        for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+          ASSERT_EQ(rows[f][k], alone[first + k][f])
+              << text.substr(0, 40) << ": batch from " << first << ", token " << first + k
+              << ", feature " << f;
         }
       }
     }
   }
+#else
+  GTEST_SKIP() << "no batches here";
+#endif
 }
 
-// Inputs written over another token's, or over zeros, give each token's
-// own: nothing of the one before stays behind, at the reference's ends
-// neither.
-TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
-  const std::string_view text =
-      "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ";
+// The hashes tell the features apart: no two of a token's are the same.
+TEST(FeatureHashes, ATokensFeaturesHashApart) {
+  const std::string_view text = "Orsk, B. (1990). Notes. J. Streams 4(2): 1-10.";
   auto tokens = std::make_unique<ReferenceTokens>();
   tokenize(text, *tokens);
-  ASSERT_GT(tokens->count, 4u);
   auto context = std::make_unique<FeatureContext>();
   context->prepare(text, *tokens);
-  for (std::size_t before = 0; before < tokens->count; before += 3) {
-    for (std::size_t at = 0; at < tokens->count; ++at) {
-      auto own = std::make_unique<FeatureInputs>();
-      auto over = std::make_unique<FeatureInputs>();
-      context->inputs(at, *own);
-      context->inputs(before, *over);
-      context->varying_inputs(at, *over);
-      SCOPED_TRACE(testing::Message() << "token " << at << " over " << before);
-      EXPECT_EQ(over->a, own->a);
-      EXPECT_EQ(over->b, own->b);
-      EXPECT_EQ(over->c, own->c);
-      auto zeros = std::make_unique<FeatureInputs>();
-      *zeros = FeatureInputs{};
-      context->varying_inputs(at, *zeros);
-      EXPECT_EQ(zeros->a, own->a);
-      EXPECT_EQ(zeros->b, own->b);
-      EXPECT_EQ(zeros->c, own->c);
+  for (std::size_t at = 0; at < tokens->count; ++at) {
+    TokenFeatureRow row;
+    context->features(at, row);
+    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+      for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) {
+        EXPECT_NE(row[f], row[g]) << "token " << at << ": " << f << " " << g;
+      }
     }
   }
 }
