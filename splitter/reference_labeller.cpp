@@ -64,18 +64,8 @@ void add_rows(const std::int16_t* weights, const TokenFeatureRow& hashes, unsign
 }
 
 #if defined(__x86_64__)
-// The rows of a batch's features' hashes, as byte offsets into the
-// weights, in place.
-__attribute__((target("avx2"))) void row_offsets_avx2(BatchFeatureRows& rows, unsigned shift) {
-  static_assert(kBatchTokens == 8 && kLabelLanes * sizeof(std::int16_t) == 32);
-  const __m128i count = _mm_cvtsi32_si128(static_cast<int>(shift));
-  for (auto& row : rows) {
-    auto* at = reinterpret_cast<__m256i*>(row.data());
-    _mm256_storeu_si256(at, _mm256_slli_epi32(_mm256_srl_epi32(_mm256_loadu_si256(at), count), 5));
-  }
-}
-
-// The same as add_rows(), of token `k` of the batch, a row in one load.
+// The same as add_rows(), of token `k` of a batch whose rows are byte
+// offsets into the weights, a row in one load.
 __attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
                                                    const BatchFeatureRows& offsets, std::size_t k,
                                                    Emission& out) {
@@ -106,9 +96,11 @@ void emissions(const FeatureContext& context, const LabellerModel& model,
   const unsigned shift = 32 - model.hash_bits;
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
+    // Where the rows of the features' hashes lie, as byte offsets into
+    // the weights.
+    static_assert(kLabelLanes * sizeof(std::int16_t) == 32);
     alignas(32) BatchFeatureRows rows;
-    context.batch_features_avx2(first, rows);
-    row_offsets_avx2(rows, shift);
+    context.batch_features_avx2(first, rows, shift, 5);
     for (std::size_t k = 0; k < count; ++k) add_rows_avx2(model.weights, rows, k, out[k]);
     return;
   }

@@ -545,19 +545,24 @@ struct BatchSink {
 };
 
 __attribute__((target("avx2"), flatten)) void batch_features(const BatchValues& values,
-                                                             BatchFeatureRows& rows) {
+                                                             BatchFeatureRows& rows, unsigned shift,
+                                                             unsigned scale) {
   BatchSink sink;
   define(values, sink);
+  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(scale));
   for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[f].data()), sink.rows[f]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[f].data()),
+                        _mm256_sll_epi32(_mm256_srl_epi32(sink.rows[f], right), left));
   }
 }
 
 }  // namespace
 
-void FeatureContext::batch_features_avx2(std::size_t first, BatchFeatureRows& rows) const {
+void FeatureContext::batch_features_avx2(std::size_t first, BatchFeatureRows& rows, unsigned shift,
+                                         unsigned scale) const {
   static_assert(kBatchTokens == 8);
-  batch_features(BatchValues{columns_, TokenColumns::kEdge + first, outline_}, rows);
+  batch_features(BatchValues{columns_, TokenColumns::kEdge + first, outline_}, rows, shift, scale);
 }
 #endif
 

@@ -62,9 +62,12 @@ class FeatureContext {
   void features(std::size_t at, TokenFeatureRow& row) const;
 #if defined(__x86_64__)
   // The same of tokens [first, first + kBatchTokens) at once, with AVX2,
-  // which the caller makes sure of: rows[f][k] is features(first + k)[f].
-  // The lanes of tokens past the last hold anything.
-  void batch_features_avx2(std::size_t first, BatchFeatureRows& rows) const;
+  // which the caller makes sure of: rows[f][k] is features(first + k)[f],
+  // shifted right by `shift` bits, then left by `scale` (a row's place
+  // among rows of 1 << scale bytes). The lanes of tokens past the last
+  // hold anything.
+  void batch_features_avx2(std::size_t first, BatchFeatureRows& rows, unsigned shift = 0,
+                           unsigned scale = 0) const;
 #endif
 
  private:

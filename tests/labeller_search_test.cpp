@@ -206,12 +206,16 @@ TEST(FeatureHashes, BatchesHashAsEachTokenAlone) {
     for (std::size_t at = 0; at < tokens->count; ++at) context->features(at, alone[at]);
     for (std::size_t first = 0; first < tokens->count; ++first) {
       alignas(32) BatchFeatureRows rows;
+      alignas(32) BatchFeatureRows places;
       context->batch_features_avx2(first, rows);
+      // As the rows of a model of 2^17 rows of 32 bytes.
+      context->batch_features_avx2(first, places, 15, 5);
       for (std::size_t k = 0; k < kBatchTokens && first + k < tokens->count; ++k) {
         for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
           ASSERT_EQ(rows[f][k], alone[first + k][f])
               << text.substr(0, 40) << ": batch from " << first << ", token " << first + k
               << ", feature " << f;
+          ASSERT_EQ(places[f][k], (alone[first + k][f] >> 15) * 32) << first << " " << k;
         }
       }
     }
