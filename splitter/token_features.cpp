@@ -373,6 +373,7 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
   TokenColumns& c = columns_;
   constexpr std::size_t kEdge = TokenColumns::kEdge;
   const std::size_t n = tokens.count;
+  const TextTenths tenths(text.size());
   std::size_t years = 0, sentences = 0, commas = 0;
   std::uint8_t quotes = 0, brackets = 0;
   bool quoted = false;
@@ -406,7 +407,7 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     c.blanks[at] = static_cast<std::uint8_t>((token.blank_before ? 1 : 0) | (blank_after ? 2 : 0));
     c.position[at] = i < kPositions.size() ? kPositions[i] : kPositions.back() + 1;
     c.from_end[at] = n - i < kFromEnd.size() ? kFromEnd[n - i] : kFromEnd.back() + 1;
-    c.tenth[at] = static_cast<std::uint8_t>(token.first * 10 / text.size());
+    c.tenth[at] = tenths.of(token.first);
     // What this token changes for the ones behind it.
     if (shape.coarse == kYear) ++years;
     if (shape.coarse == kComma) ++commas;

@@ -22,6 +22,29 @@ inline constexpr std::uint32_t kFeatureVersion = 2;
 
 using TokenFeatureRow = std::array<std::uint32_t, kFeaturesPerToken>;
 
+// The tenth of a text of `size` bytes that byte `first` of it is in,
+// first * 10 / size, by a multiplication: a division for each token costs
+// more. Exact for every `first` a token has (below 65536).
+class TextTenths {
+ public:
+  explicit TextTenths(std::size_t size)
+      : reciprocal_(((std::uint64_t{1} << kBits) + divisor(size) - 1) / divisor(size)) {}
+  std::uint8_t of(std::uint16_t first) const {
+    return static_cast<std::uint8_t>((std::uint64_t{first} * 10 * reciprocal_) >> kBits);
+  }
+
+ private:
+  // first * 10 and the divisor stay below 2^20, their product below 2^40:
+  // then the rounded-up reciprocal gives the quotient exactly. A text
+  // longer than 655360 bytes has every token in its first tenth, as a
+  // text of that length has.
+  static constexpr unsigned kBits = 40;
+  static constexpr std::uint64_t divisor(std::size_t size) {
+    return size == 0 ? 1 : size < 655360 ? size : 655360;
+  }
+  std::uint64_t reciprocal_;
+};
+
 // The tokens whose features are hashed at once, a lane each.
 inline constexpr std::size_t kBatchTokens = 8;
 // The hashes of kBatchTokens tokens' features: [feature][token].

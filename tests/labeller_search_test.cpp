@@ -225,6 +225,25 @@ TEST(FeatureHashes, BatchesHashAsEachTokenAlone) {
 #endif
 }
 
+TEST(FeatureHashes, TenthsAreTheQuotientsOfADivision) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= 3000; ++size) sizes.push_back(size);
+  for (std::size_t size : {65535u, 65536u, 100000u, 655359u, 655360u, 655361u, 1000000u}) {
+    sizes.push_back(size);
+  }
+  sizes.push_back(std::size_t{1} << 40);
+  for (std::size_t size : sizes) {
+    const TextTenths tenths(size);
+    for (std::size_t first = 0; first < 65536 && first<size; first += size> 3000 ? 7 : 1) {
+      ASSERT_EQ(tenths.of(static_cast<std::uint16_t>(first)), first * 10 / size)
+          << first << " of " << size;
+    }
+    if (size > 65535) {
+      ASSERT_EQ(tenths.of(65535), 65535 * 10 / size) << size;
+    }
+  }
+}
+
 // The hashes tell the features apart: no two of a token's are the same.
 TEST(FeatureHashes, ATokensFeaturesHashApart) {
   const std::string_view text = "Orsk, B. (1990). Notes. J. Streams 4(2): 1-10.";
