@@ -52,10 +52,10 @@ using BatchFeatureRows = std::array<std::array<std::uint32_t, kBatchTokens>, kFe
 
 // The per-token facts that the features combine, a column each, so that
 // a feature is read for several tokens at once. Token i's stand at
-// kEdge + i, behind kEdge stand-ins for the tokens in front of the first
-// and in front of as many behind the last: a feature of a token's
-// neighbours reads them with no test, and the tokens of a batch that
-// runs past the last read the columns' room behind them.
+// kEdge + i: kEdge stand-ins for the tokens in front of the first come
+// before them, and as many for those behind the last follow them, so that
+// a feature of a token's neighbours reads them with no test; the lanes of
+// a batch that runs past the last token read the room behind.
 struct TokenColumns {
   static constexpr std::size_t kEdge = 2;
   static constexpr std::size_t kSize = kMaxTokens + 2 * kEdge + kBatchTokens;
