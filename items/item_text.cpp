@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/character_predicates.h"
 #include "text/utf8_text.h"
 
@@ -154,16 +158,68 @@ constexpr std::array<SpecialBytes, kEscapes> kSpecialBytes = [] {
   return all;
 }();
 
+#if defined(__SSE2__)
+namespace {
+
+// Of the 16 bytes at `at`, those that need more than a copy in JSON or RIS
+// (special()), one bit each.
+unsigned special_mask(const char* at, Escape escape) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Signed: the bytes from 0x80 on are below 0x20 too.
+  __m128i special = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)),
+                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+  if (escape == Escape::kJson) {
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+
+}  // namespace
+#endif
+
+// The end of the run of plain bytes of `part` from `i`, copied; `readable`
+// bytes from the part's start may be read (the text's rest).
+std::size_t ItemText::plain_run(std::string_view part, std::size_t i, std::size_t readable,
+                                Escape escape) {
+#if defined(__SSE2__)
+  if (escape == Escape::kJson || escape == Escape::kRis) {
+    // 16 bytes at a time, copied whole: the room of an item has more
+    // than that behind what it takes. Bytes behind the part are read but
+    // not kept.
+    while (i < part.size() && i + 16 <= readable) {
+      std::memcpy(out_, part.data() + i, 16);
+      unsigned mask = special_mask(part.data() + i, escape);
+      const std::size_t left = part.size() - i;
+      if (left < 16) mask |= 1u << left;
+      if (mask == 0) {
+        out_ += 16;
+        i += 16;
+        continue;
+      }
+      const auto run = static_cast<std::size_t>(__builtin_ctz(mask));
+      out_ += run;
+      return i + run;
+    }
+  }
+#else
+  (void)readable;
+#endif
+  const SpecialBytes& specials = kSpecialBytes[static_cast<std::size_t>(escape)];
+  std::size_t run = i;
+  while (run < part.size() && !specials[static_cast<unsigned char>(part[run])]) ++run;
+  put(part.substr(i, run - i));
+  return run;
+}
+
 void ItemText::text(std::string_view text, TextSpan span, Escape escape, bool capitals) {
   const std::string_view part = span_text(text, span);
   if (!capitals && escape != Escape::kBibtexCased) {
     // Most text is plain: copied a run at a time.
-    const SpecialBytes& specials = kSpecialBytes[static_cast<std::size_t>(escape)];
+    const std::size_t readable = part.empty() ? 0 : text.size() - span.first;
     std::size_t i = 0;
     while (i < part.size()) {
-      std::size_t run = i;
-      while (run < part.size() && !specials[static_cast<unsigned char>(part[run])]) ++run;
-      put(part.substr(i, run - i));
+      const std::size_t run = plain_run(part, i, readable, escape);
       if (run == part.size()) break;
       const unsigned char b = static_cast<unsigned char>(part[run]);
       if (b < 0x80) {

@@ -14,7 +14,8 @@ namespace quillon {
 
 // The most bytes one item takes in any of the formats: every byte of the
 // text escaped into the longest form a format has (BibTeX's
-// \textasciitilde{}), and the fields' names, quotes and separators.
+// \textasciitilde{}), and the fields' names, quotes and separators; with
+// room to spare for the 16 bytes that a copy of plain text writes whole.
 inline constexpr std::size_t kLongestItem = 18 * kReferenceReadLength + 2 * kMaxNames * 96 + 4096;
 
 // The most bytes the item of a text of `size` bytes takes.
@@ -55,6 +56,7 @@ class ItemText {
 
  private:
   void escaped(char c, Escape escape);
+  std::size_t plain_run(std::string_view part, std::size_t i, std::size_t readable, Escape escape);
   char* out_;
 };
 

@@ -64,29 +64,17 @@ void add_rows(const std::int16_t* weights, const TokenFeatureRow& hashes, unsign
 }
 
 #if defined(__x86_64__)
-// Where the rows of the features' hashes lie, as byte offsets into the
-// weights, eight at a time.
-using RowOffsets = std::array<std::uint32_t, kFeaturesPerToken>;
-__attribute__((target("avx2"))) void row_offsets_avx2(const TokenFeatureRow& hashes, unsigned shift,
-                                                      RowOffsets& offsets) {
-  static_assert(kFeaturesPerToken % 8 == 0 && kLabelLanes * sizeof(std::int16_t) == 32);
-  const __m128i count = _mm_cvtsi32_si128(static_cast<int>(shift));
-  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
-    const __m256i hash = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hashes.data() + f));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets.data() + f),
-                        _mm256_slli_epi32(_mm256_srl_epi32(hash, count), 5));
-  }
-}
-
-// The same as add_rows(), a row in one load.
+// The same as add_rows(), of token `k` of a batch whose rows are byte
+// offsets into the weights, a row in one load.
 __attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
-                                                   const RowOffsets& offsets, Emission& out) {
+                                                   const BatchFeatureRows& offsets, std::size_t k,
+                                                   Emission& out) {
   const auto* base = reinterpret_cast<const unsigned char*>(weights);
   __m256i sum = _mm256_setzero_si256();
 #pragma GCC unroll 32
-  for (std::uint32_t offset : offsets) {
+  for (const auto& row : offsets) {
     sum =
-        _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + offset)));
+        _mm256_add_epi16(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + row[k])));
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.data()), sum);
 }
@@ -100,38 +88,26 @@ __attribute__((target("avx2"))) void add_rows_avx2(const std::int16_t* weights,
 constexpr std::size_t kBatch = 8;
 using Emissions = std::array<Emission, kBatch>;
 
-// The features' inputs of a batch, kept from batch to batch: what is the
-// same for every token is written once, by the first batch.
-using BatchInputs = std::array<FeatureInputs, kBatch>;
+static_assert(kBatch == kBatchTokens);
 
-// The emission scores of tokens [first, first + count), into `out`;
-// `inputs` is the reference's, `filled` of them written before.
+// The emission scores of tokens [first, first + count), into `out`.
 void emissions(const FeatureContext& context, const LabellerModel& model,
-               InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out,
-               BatchInputs& inputs, std::size_t& filled) {
+               InstructionSet instructions, std::size_t first, std::size_t count, Emissions& out) {
   const unsigned shift = 32 - model.hash_bits;
-  std::array<TokenFeatureRow, kBatch> hashes;
 #if defined(__x86_64__)
   if (instructions == InstructionSet::kAvx2) {
-    for (std::size_t k = 0; k < count; ++k) {
-      if (k < filled) {
-        context.varying_inputs(first + k, inputs[k]);
-      } else {
-        context.inputs(first + k, inputs[k]);
-      }
-    }
-    filled = std::max(filled, count);
-    for (std::size_t k = 0; k < count; ++k) hash_features(inputs[k], hashes[k], instructions);
-    std::array<RowOffsets, kBatch> offsets;
-    for (std::size_t k = 0; k < count; ++k) row_offsets_avx2(hashes[k], shift, offsets[k]);
-    for (std::size_t k = 0; k < count; ++k) add_rows_avx2(model.weights, offsets[k], out[k]);
+    // Where the rows of the features' hashes lie, as byte offsets into
+    // the weights.
+    static_assert(kLabelLanes * sizeof(std::int16_t) == 32);
+    alignas(32) BatchFeatureRows rows;
+    context.batch_features_avx2(first, rows, shift, 5);
+    for (std::size_t k = 0; k < count; ++k) add_rows_avx2(model.weights, rows, k, out[k]);
     return;
   }
 #else
   (void)instructions;
-  (void)inputs;
-  (void)filled;
 #endif
+  std::array<TokenFeatureRow, kBatch> hashes;
   // Without eight lanes a multiplication the plain hash is the quicker.
   for (std::size_t k = 0; k < count; ++k) context.features(first + k, hashes[k]);
   for (std::size_t k = 0; k < count; ++k) add_rows(model.weights, hashes[k], shift, out[k]);
@@ -367,8 +343,6 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
   Steps from;
   alignas(32) Scores score;
   alignas(32) Emissions batch;
-  BatchInputs inputs;
-  std::size_t filled = 0;
 #if defined(__x86_64__)
   const bool avx2 = instructions == InstructionSet::kAvx2;
   alignas(32) ShiftedTransitions shifted;
@@ -376,7 +350,7 @@ void label_reference(std::string_view text, const LabellerModel& model, Instruct
 #endif
   for (std::size_t first = 0; first < n; first += kBatch) {
     const std::size_t count = std::min(kBatch, n - first);
-    emissions(context, model, instructions, first, count, batch, inputs, filled);
+    emissions(context, model, instructions, first, count, batch);
 #if defined(__x86_64__)
     if (avx2) {
       search_avx2(batch, model, shifted, first, count, from, score);

@@ -178,6 +178,12 @@ WordScan scan_word(std::string_view word) {
   return scan;
 }
 
+// The hash of three bytes, unrolled: a suffix's length is known.
+std::uint32_t folded_hash3(const char* at) {
+  return folded_hash_step(folded_hash_step(folded_hash_step(kFoldedHashStart, at[0]), at[1]),
+                          at[2]);
+}
+
 // `scan` is the token's scan_word().
 // A word's length by its letters, looked up up to 6 letters, and kLongWord
 // from 7 on.
@@ -286,43 +292,122 @@ constexpr std::uint32_t feature(std::uint32_t kind, std::uint32_t a, std::uint32
 constexpr std::uint32_t kStart = 0x51A27u;  // the word before the first token
 constexpr std::uint32_t kEnd = 0xE4Du;      // the word behind the last
 
+// The features of a token, or of a batch of tokens at once: `v` gives the
+// values (values(-1) those of the token in front), and each feature goes to
+// sink.take<template>(values...) in order.
+template <class Values, class Sink>
+[[gnu::always_inline]] inline void define(const Values& v, Sink& sink) {
+  sink.template take<0>();
+  sink.template take<1>(v.word(0));
+  sink.template take<2>(v.shape(0));
+  sink.template take<3>(v.word(-1));
+  sink.template take<4>(v.word(1));
+  sink.template take<5>(v.shape(-1), v.shape(0));
+  sink.template take<6>(v.shape(0), v.shape(1));
+  sink.template take<7>(v.shape(-2), v.shape(-1), v.shape(0));
+  sink.template take<8>(v.shape(0), v.shape(1), v.shape(2));
+  sink.template take<9>(v.suffix(), v.coarse(0));
+  sink.template take<10>(v.classes(0));
+  sink.template take<11>(v.classes(-1), v.coarse(0));
+  sink.template take<12>(v.classes(1), v.coarse(0));
+  sink.template take<13>(v.position(), v.coarse(0));
+  sink.template take<14>(v.tenth(), v.coarse(0));
+  sink.template take<15>(v.enclosed(), v.coarse(0));
+  sink.template take<16>(v.enclosed(), v.years(), v.sentences());
+  sink.template take<17>(v.years(), v.sentences(), v.coarse(0));
+  sink.template take<18>(v.sentences(), v.coarse(0), v.coarse(-1));
+  sink.template take<19>(v.blanks(), v.shape(0));
+  sink.template take<20>(v.commas(), v.years(), v.coarse(0));
+  sink.template take<21>(v.word(-1), v.word(0));
+  sink.template take<22>(v.word(0), v.word(1));
+  sink.template take<23>(v.outline(), v.position(), v.coarse(0));
+  sink.template take<24>(v.from_end(), v.coarse(0));
+  sink.template take<25>(v.word(-2));
+  sink.template take<26>(v.word(2));
+  sink.template take<27>(v.outline(), v.years(), v.sentences());
+  sink.template take<28>(v.coarse(-1), v.coarse(0), v.coarse(1));
+  sink.template take<29>(v.word(0), v.years(), v.any_sentences());
+  sink.template take<30>(v.coarse(-2), v.coarse(-1), v.word(0));
+  sink.template take<31>(v.word(0), v.coarse(1), v.coarse(2));
+}
+
+// One token's values, read off the columns at `i` (its place in them).
+struct TokenValues {
+  const TokenColumns& c;
+  std::size_t i;
+  std::uint8_t outline_value;
+  std::size_t at(int d) const { return i + static_cast<std::size_t>(d); }
+  std::uint32_t word(int d) const { return c.word[at(d)]; }
+  std::uint32_t shape(int d) const { return c.shape[at(d)]; }
+  std::uint32_t coarse(int d) const { return c.coarse[at(d)]; }
+  std::uint32_t classes(int d) const { return c.classes[at(d)]; }
+  std::uint32_t suffix() const { return c.suffix[i]; }
+  std::uint32_t years() const { return c.years[i]; }
+  std::uint32_t sentences() const { return c.sentences[i]; }
+  std::uint32_t any_sentences() const { return c.sentences[i] > 0 ? 1 : 0; }
+  std::uint32_t commas() const { return c.commas[i]; }
+  std::uint32_t enclosed() const { return c.enclosed[i]; }
+  std::uint32_t blanks() const { return c.blanks[i]; }
+  std::uint32_t position() const { return c.position[i]; }
+  std::uint32_t from_end() const { return c.from_end[i]; }
+  std::uint32_t tenth() const { return c.tenth[i]; }
+  std::uint32_t outline() const { return outline_value; }
+};
+
+// Hashed as they come: the values that are known here (the templates,
+// the zeros) are folded into the hash where the code is compiled.
+struct RowSink {
+  TokenFeatureRow row;
+  template <std::uint32_t kKind, class... Values>
+  void take(Values... values) {
+    static_assert(sizeof...(Values) <= 3);
+    const std::array<std::uint32_t, 3> v{values...};
+    row[kKind] = feature(kKind, v[0], v[1], v[2]);
+  }
+};
+
 }  // namespace
 
 void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens,
                              std::uint16_t* classes) {
-  tokens_ = &tokens;
-  text_size_ = text.size();
+  TokenColumns& c = columns_;
+  constexpr std::size_t kEdge = TokenColumns::kEdge;
+  const std::size_t n = tokens.count;
+  const TextTenths tenths(text.size());
   std::size_t years = 0, sentences = 0, commas = 0;
   std::uint8_t quotes = 0, brackets = 0;
   bool quoted = false;
-  for (std::size_t i = 0; i < tokens.count; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const Token& token = tokens.items[i];
     const std::string_view word = text.substr(token.first, token.size());
-    TokenFacts& facts = facts_[kEdge + i];
+    const std::size_t at = kEdge + i;
     // A word's hash serves its suffix too where it is that short, and its
     // look-up in the lexicon.
     const bool link = token.kind == TokenKind::kLink;
     const WordScan scan = link ? WordScan{} : scan_word(word);
     const std::uint32_t whole = scan.hash;
-    facts.word = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
-    facts.suffix = !link && word.size() <= 3
-                       ? whole
-                       : folded_word_hash(word.substr(word.size() > 3 ? word.size() - 3 : 0));
+    c.word[at] = link ? 0x11AC ^ folded_word_hash(word.substr(0, 3)) : whole;
+    c.suffix[at] = word.size() <= 3 ? (link ? folded_word_hash(word) : whole)
+                                    : folded_hash3(word.data() + word.size() - 3);
     const std::uint16_t word_class =
         token.kind == TokenKind::kWord || (word.size() == 1 && word[0] == '&')
             ? word_classes(word, whole)
             : 0;
-    facts.classes = static_cast<std::uint16_t>(word_class & kFeatureClasses);
+    c.classes[at] = static_cast<std::uint16_t>(word_class & kFeatureClasses);
     if (classes != nullptr) classes[i] = token.kind == TokenKind::kWord ? word_class : 0;
     const Shape shape = shape_of(word, token.kind, scan);
-    facts.shape = shape.shape;
-    facts.coarse = shape.coarse;
-    facts.years = static_cast<std::uint8_t>(std::min<std::size_t>(years, 2));
-    facts.sentences = static_cast<std::uint8_t>(std::min<std::size_t>(sentences, 4));
-    facts.commas = commas < kCommas.size() ? kCommas[commas] : kCommas.back() + 1;
-    facts.enclosed =
+    c.shape[at] = shape.shape;
+    c.coarse[at] = shape.coarse;
+    c.years[at] = static_cast<std::uint8_t>(std::min<std::size_t>(years, 2));
+    c.sentences[at] = static_cast<std::uint8_t>(std::min<std::size_t>(sentences, 4));
+    c.commas[at] = commas < kCommas.size() ? kCommas[commas] : kCommas.back() + 1;
+    c.enclosed[at] =
         static_cast<std::uint8_t>((quotes ? 1 : 0) | (std::min<std::uint8_t>(brackets, 2) << 1));
-    facts.blank_after = i + 1 < tokens.count && tokens.items[i + 1].blank_before;
+    const bool blank_after = i + 1 < n && tokens.items[i + 1].blank_before;
+    c.blanks[at] = static_cast<std::uint8_t>((token.blank_before ? 1 : 0) | (blank_after ? 2 : 0));
+    c.position[at] = i < kPositions.size() ? kPositions[i] : kPositions.back() + 1;
+    c.from_end[at] = n - i < kFromEnd.size() ? kFromEnd[n - i] : kFromEnd.back() + 1;
+    c.tenth[at] = tenths.of(token.first);
     // What this token changes for the ones behind it.
     if (shape.coarse == kYear) ++years;
     if (shape.coarse == kComma) ++commas;
@@ -340,86 +425,37 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
       }
     }
     // A full stop ends a sentence unless it ends an initial.
-    if (shape.coarse == kFullStop && i > 0 && fact(i - 1).coarse != kInitial &&
-        i + 1 < tokens.count && tokens.items[i + 1].blank_before) {
+    if (shape.coarse == kFullStop && i > 0 && c.coarse[at - 1] != kInitial && blank_after) {
       ++sentences;
     }
   }
   // What the features see in front of the first token and behind the
   // last: the words kStart and kEnd, shapes of their own, nothing else.
-  TokenFacts before{}, behind{};
-  before.word = kStart;
-  before.shape = 250;
-  behind.word = kEnd;
-  behind.shape = 251;
-  facts_[0] = facts_[1] = before;
-  facts_[kEdge + tokens.count] = facts_[kEdge + tokens.count + 1] = behind;
+  for (std::size_t at : {std::size_t{0}, std::size_t{1}, kEdge + n, kEdge + n + 1}) {
+    const bool before = at < kEdge;
+    c.word[at] = before ? kStart : kEnd;
+    c.shape[at] = before ? 250 : 251;
+    c.coarse[at] = 0;
+    c.classes[at] = 0;
+  }
   // How the reference begins (a number, a bracket, a word) and whether it
   // has a quotation mark: the style in a few bits.
   std::uint8_t begins = 0;
-  if (tokens.count > 1) {
-    begins = static_cast<std::uint8_t>(fact(0).coarse == kSmallNumber
-                                           ? 1 + (fact(1).coarse == kFullStop  ? 0
-                                                  : fact(1).coarse == kClosing ? 1
-                                                                               : 2)
-                                       : fact(0).coarse == kOpening ? 4
-                                                                    : 5);
+  if (n > 1) {
+    const std::uint8_t first = c.coarse[kEdge], second = c.coarse[kEdge + 1];
+    begins = static_cast<std::uint8_t>(first == kSmallNumber ? 1 + (second == kFullStop  ? 0
+                                                                    : second == kClosing ? 1
+                                                                                         : 2)
+                                       : first == kOpening   ? 4
+                                                             : 5);
   }
   outline_ = static_cast<std::uint8_t>(begins * 4 + (quoted ? 1 : 0) + (years > 0 ? 2 : 0));
 }
 
-// The features of token `at`, each handed to `sink` as its template and up
-// to three values, in order.
-template <class Sink>
-void FeatureContext::define(std::size_t at, Sink&& sink) const {
-  const std::size_t n = tokens_->count;
-  // Copies, so that what the sink writes leaves them in registers.
-  const TokenFacts t = fact(at);
-  const TokenFacts p1 = fact(at - 1);
-  const TokenFacts p2 = fact(at - 2);
-  const TokenFacts n1 = fact(at + 1);
-  const TokenFacts n2 = fact(at + 2);
-  const std::uint32_t w_p1 = p1.word, w_p2 = p2.word, w_n1 = n1.word, w_n2 = n2.word;
-  const std::uint32_t s_p1 = p1.shape, s_p2 = p2.shape, s_n1 = n1.shape, s_n2 = n2.shape;
-  const Token token = tokens_->items[at];
-  const std::uint8_t position = at < kPositions.size() ? kPositions[at] : kPositions.back() + 1;
-  const std::uint8_t from_end = n - at < kFromEnd.size() ? kFromEnd[n - at] : kFromEnd.back() + 1;
-  const auto tenth = static_cast<std::uint32_t>(text_size_ ? token.first * 10 / text_size_ : 0);
-  const std::uint32_t blanks = (token.blank_before ? 1u : 0u) | (t.blank_after ? 2u : 0u);
-  const auto put = [&sink](std::uint32_t kind, std::uint32_t a = 0, std::uint32_t b = 0,
-                           std::uint32_t c = 0) { sink(kind, a, b, c); };
-  put(0);
-  put(1, t.word);
-  put(2, t.shape);
-  put(3, w_p1);
-  put(4, w_n1);
-  put(5, s_p1, t.shape);
-  put(6, t.shape, s_n1);
-  put(7, s_p2, s_p1, t.shape);
-  put(8, t.shape, s_n1, s_n2);
-  put(9, t.suffix, t.coarse);
-  put(10, t.classes);
-  put(11, p1.classes, t.coarse);
-  put(12, n1.classes, t.coarse);
-  put(13, position, t.coarse);
-  put(14, tenth, t.coarse);
-  put(15, t.enclosed, t.coarse);
-  put(16, t.enclosed, t.years, t.sentences);
-  put(17, t.years, t.sentences, t.coarse);
-  put(18, t.sentences, t.coarse, p1.coarse);
-  put(19, blanks, t.shape);
-  put(20, t.commas, t.years, t.coarse);
-  put(21, w_p1, t.word);
-  put(22, t.word, w_n1);
-  put(23, outline_, position, t.coarse);
-  put(24, from_end, t.coarse);
-  put(25, w_p2);
-  put(26, w_n2);
-  put(27, outline_, t.years, t.sentences);
-  put(28, p1.coarse, t.coarse, n1.coarse);
-  put(29, t.word, t.years, t.sentences > 0 ? 1 : 0);
-  put(30, p2.coarse, p1.coarse, t.word);
-  put(31, t.word, n1.coarse, n2.coarse);
+void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
+  RowSink sink;
+  define(TokenValues{columns_, TokenColumns::kEdge + at, outline_}, sink);
+  row = sink.row;
 }
 
 #if defined(__x86_64__)
@@ -431,75 +467,104 @@ __attribute__((target("avx2"))) inline __m256i times(__m256i v, std::uint32_t fa
 __attribute__((target("avx2"))) inline __m256i plus(__m256i v, std::uint32_t offset) {
   return _mm256_add_epi32(v, _mm256_set1_epi32(static_cast<int>(offset)));
 }
-__attribute__((target("avx2"))) inline __m256i load(const std::uint32_t* at) {
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(at));
+
+// A batch's values: where the columns hold them for its first token, read
+// eight tokens at a time by the sink.
+template <class T>
+struct Lanes {
+  const T* at;
+};
+struct Broadcast {
+  std::uint32_t value;
+};
+struct AnyLanes {  // 1 where the byte is not 0
+  const std::uint8_t* at;
+};
+
+__attribute__((target("avx2"))) inline __m256i widened(Lanes<std::uint32_t> lanes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.at));
+}
+__attribute__((target("avx2"))) inline __m256i widened(Lanes<std::uint16_t> lanes) {
+  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes.at)));
+}
+__attribute__((target("avx2"))) inline __m256i widened(Lanes<std::uint8_t> lanes) {
+  return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lanes.at)));
+}
+__attribute__((target("avx2"))) inline __m256i widened(Broadcast value) {
+  return _mm256_set1_epi32(static_cast<int>(value.value));
+}
+__attribute__((target("avx2"))) inline __m256i widened(AnyLanes lanes) {
+  return _mm256_min_epu32(widened(Lanes<std::uint8_t>{lanes.at}), _mm256_set1_epi32(1));
 }
 
-// feature(), eight features at a time.
-__attribute__((target("avx2"))) void hash_avx2(const FeatureInputs& in, TokenFeatureRow& row) {
-  static_assert(kFeaturesPerToken % 8 == 0);
-  for (std::size_t f = 0; f < kFeaturesPerToken; f += 8) {
-    __m256i h = times(plus(load(&in.kind[f]), 1), kKindFactor);
-    h = _mm256_xor_si256(h, times(load(&in.a[f]), kFactorA));
-    h = _mm256_xor_si256(h, times(plus(load(&in.b[f]), kOffsetB), kFactorB));
-    h = _mm256_xor_si256(h, times(plus(load(&in.c[f]), kOffsetC), kFactorC));
+struct BatchValues {
+  const TokenColumns& c;
+  std::size_t i;
+  std::uint8_t outline_value;
+  std::size_t at(int d) const { return i + static_cast<std::size_t>(d); }
+  Lanes<std::uint32_t> word(int d) const { return {&c.word[at(d)]}; }
+  Lanes<std::uint8_t> shape(int d) const { return {&c.shape[at(d)]}; }
+  Lanes<std::uint8_t> coarse(int d) const { return {&c.coarse[at(d)]}; }
+  Lanes<std::uint16_t> classes(int d) const { return {&c.classes[at(d)]}; }
+  Lanes<std::uint32_t> suffix() const { return {&c.suffix[i]}; }
+  Lanes<std::uint8_t> years() const { return {&c.years[i]}; }
+  Lanes<std::uint8_t> sentences() const { return {&c.sentences[i]}; }
+  AnyLanes any_sentences() const { return {&c.sentences[i]}; }
+  Lanes<std::uint8_t> commas() const { return {&c.commas[i]}; }
+  Lanes<std::uint8_t> enclosed() const { return {&c.enclosed[i]}; }
+  Lanes<std::uint8_t> blanks() const { return {&c.blanks[i]}; }
+  Lanes<std::uint8_t> position() const { return {&c.position[i]}; }
+  Lanes<std::uint8_t> from_end() const { return {&c.from_end[i]}; }
+  Lanes<std::uint8_t> tenth() const { return {&c.tenth[i]}; }
+  Broadcast outline() const { return {outline_value}; }
+};
+
+// feature() of eight tokens at once; the parts of the template and of the
+// values a feature does not take (zeros) are known where this is compiled.
+struct BatchSink {
+  __m256i rows[kFeaturesPerToken];
+  template <std::uint32_t kKind, class... Values>
+  __attribute__((target("avx2"))) void take(Values... values) {
+    constexpr std::size_t n = sizeof...(Values);
+    static_assert(n <= 3);
+    std::uint32_t start = (kKind + 1) * kKindFactor;
+    if (n < 2) start ^= kOffsetB * kFactorB;
+    if (n < 3) start ^= kOffsetC * kFactorC;
+    __m256i h = _mm256_set1_epi32(static_cast<int>(start));
+    if constexpr (n > 0) {
+      const __m256i v[n] = {widened(values)...};
+      h = _mm256_xor_si256(h, times(v[0], kFactorA));
+      if constexpr (n >= 2) h = _mm256_xor_si256(h, times(plus(v[1], kOffsetB), kFactorB));
+      if constexpr (n >= 3) h = _mm256_xor_si256(h, times(plus(v[2], kOffsetC), kFactorC));
+    }
     h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
     h = times(h, kMix1);
     h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 12));
     h = times(h, kMix2);
-    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row.data() + f), h);
+    rows[kKind] = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+  }
+};
+
+__attribute__((target("avx2"), flatten)) void batch_features(const BatchValues& values,
+                                                             BatchFeatureRows& rows, unsigned shift,
+                                                             unsigned scale) {
+  BatchSink sink;
+  define(values, sink);
+  const __m128i right = _mm_cvtsi32_si128(static_cast<int>(shift));
+  const __m128i left = _mm_cvtsi32_si128(static_cast<int>(scale));
+  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows[f].data()),
+                        _mm256_sll_epi32(_mm256_srl_epi32(sink.rows[f], right), left));
   }
 }
 
 }  // namespace
+
+void FeatureContext::batch_features_avx2(std::size_t first, BatchFeatureRows& rows, unsigned shift,
+                                         unsigned scale) const {
+  static_assert(kBatchTokens == 8);
+  batch_features(BatchValues{columns_, TokenColumns::kEdge + first, outline_}, rows, shift, scale);
+}
 #endif
-
-void hash_features(const FeatureInputs& in, TokenFeatureRow& row, InstructionSet instructions) {
-#if defined(__x86_64__)
-  if (instructions == InstructionSet::kAvx2) {
-    hash_avx2(in, row);
-    return;
-  }
-#else
-  (void)instructions;
-#endif
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-    row[f] = feature(in.kind[f], in.a[f], in.b[f], in.c[f]);
-  }
-}
-
-void FeatureContext::inputs(std::size_t at, FeatureInputs& in) const {
-  std::size_t f = 0;
-  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    in.kind[f] = kind;
-    in.a[f] = a;
-    in.b[f] = b;
-    in.c[f] = c;
-    ++f;
-  });
-}
-
-// Where the compiler knows a value (a template, a zero), it is the same
-// for every token, and `in` holds it from an inputs() before.
-void FeatureContext::varying_inputs(std::size_t at, FeatureInputs& in) const {
-  std::size_t f = 0;
-  define(at, [&in, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    if (!__builtin_constant_p(kind)) in.kind[f] = kind;
-    if (!__builtin_constant_p(a)) in.a[f] = a;
-    if (!__builtin_constant_p(b)) in.b[f] = b;
-    if (!__builtin_constant_p(c)) in.c[f] = c;
-    ++f;
-  });
-}
-
-// Hashed as they are made: the values that are known here (the templates,
-// the zeros) are folded into the hash where the code is compiled.
-void FeatureContext::features(std::size_t at, TokenFeatureRow& row) const {
-  std::size_t f = 0;
-  define(at, [&row, &f](std::uint32_t kind, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    row[f++] = feature(kind, a, b, c);
-  });
-}
 
 }  // namespace quillon

@@ -179,6 +179,64 @@ TEST(ItemText, LastPagesWrittenWhole) {
   }
 }
 
+// Plain text is copied many bytes at a time: the byte that needs more
+// than a copy is found wherever it stands in a run, and the bytes behind
+// a part (a quotation mark, a control character) are not taken with it,
+// the part at the reference's end too.
+TEST(ItemText, EscapesWhereverTheyStandInLongText) {
+  // What each format makes of the text, byte by byte.
+  const auto json_model = [](std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b == '"' || b == '\\') {
+        out += '\\';
+        out += text[i];
+      } else if (b < 0x20) {
+        const char hex[] = "0123456789abcdef";
+        out += "\\u00";
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+      } else if (b == 0xFF) {
+        out += "\xEF\xBF\xBD";
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  };
+  const auto ris_model = [](std::string_view text) {
+    std::string out;
+    for (char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      out += b < 0x20 || b == 0x7F ? std::string(" ")
+             : b == 0xFF           ? "\xEF\xBF\xBD"
+                                   : std::string(1, c);
+    }
+    return out;
+  };
+  const std::string_view specials[] = {"\"",       "\\",           "\t",   "\x01", "\x7F",
+                                       "\xC3\xA9", "\xE2\x80\x9C", "\xFF", "ab"};
+  for (std::size_t before : {1u, 14u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+    for (std::size_t after : {1u, 15u, 16u, 40u}) {
+      for (std::string_view special : specials) {
+        const std::string title =
+            std::string(before, 'a') + std::string(special) + std::string(after, 'b');
+        const std::string modelled_json = "\"title\":\"" + json_model(title) + "\"";
+        const std::string modelled_ris = "TI  - " + ris_model(title) + "\r\n";
+        // In the middle, with text to escape right behind it; at the end.
+        for (const std::string& marked :
+             {"[T:" + title + "]\"\x01\\. [C:J\"x\"]", "[A:Orsk, K.]. [T:" + title + "]"}) {
+          Written entry(marked);
+          SCOPED_TRACE(testing::Message() << before << " " << after << " " << marked);
+          EXPECT_NE(entry.json().find(modelled_json), std::string::npos) << entry.json();
+          EXPECT_NE(entry.ris().find(modelled_ris), std::string::npos) << entry.ris();
+        }
+      }
+    }
+  }
+}
+
 TEST(ItemKeys, FamilyYearAndALetterUniqueInTheRun) {
   ItemKeys keys;
   std::vector<std::string> got;

@@ -1,5 +1,5 @@
 // The labeller's fast paths against plain models of what they compute: the
-// feature hashes of every instruction set, the tokens of long words and
+// feature hashes of batches of tokens, the tokens of long words and
 // links, and the labels of the search (batches of tokens, scores that
 // carry their label, ties) against a textbook search over the same
 // weights.
@@ -182,62 +182,82 @@ TEST(LabellerSearch, TheLargestWeightsOverTheMostTokensKeepTheirScores) {
   }
 }
 
-TEST(FeatureHashes, EverySetHashesAsThePlainCode) {
-  std::mt19937 random(26);
-  std::uniform_int_distribution<std::uint32_t> any;
-  const std::uint32_t edges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
-  for (int round = 0; round < 200; ++round) {
-    FeatureInputs in;
-    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-      const auto pick = [&] { return round % 2 ? any(random) : edges[any(random) % 5]; };
-      in.kind[f] = static_cast<std::uint32_t>(f);
-      in.a[f] = pick();
-      in.b[f] = pick();
-      in.c[f] = pick();
-    }
-    TokenFeatureRow plain;
-    hash_features(in, plain, InstructionSet::kPortable);
-    for (InstructionSet set : available_instruction_sets()) {
-      TokenFeatureRow row;
-      hash_features(in, row, set);
-      ASSERT_EQ(row, plain) << static_cast<int>(set);
+// Every token's features hashed in batches, from any token on, are the
+// token's own as features() hashes them alone: at the reference's ends,
+// in batches that run past its last token, and over the most tokens.
+TEST(FeatureHashes, BatchesHashAsEachTokenAlone) {
+#if defined(__x86_64__)
+  if (!instruction_set_available(InstructionSet::kAvx2)) GTEST_SKIP() << "no AVX2";
+  const std::string texts[] = {
+      "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ",
+      "M\xC3\xBCller, J.-P. & \xC3\x89mile Zola. 2001. 1999. \xE2\x80\x9CLes eaux\xE2\x80\x9D, "
+      "Rev. Hydrol. 12, 3\xE2\x80\x93 (a [b (c (d, e, f, g, h, i, j. K. L. M.",
+      "x",
+      "a b c d e f g h",
+      "a b c d e f g h i",
+      long_reference(kMaxTokens + 40),
+  };
+  for (const std::string& text : texts) {
+    auto tokens = std::make_unique<ReferenceTokens>();
+    tokenize(text, *tokens);
+    auto context = std::make_unique<FeatureContext>();
+    context->prepare(text, *tokens);
+    std::vector<TokenFeatureRow> alone(tokens->count);
+    for (std::size_t at = 0; at < tokens->count; ++at) context->features(at, alone[at]);
+    for (std::size_t first = 0; first < tokens->count; ++first) {
+      alignas(32) BatchFeatureRows rows;
+      alignas(32) BatchFeatureRows places;
+      context->batch_features_avx2(first, rows);
+      // As the rows of a model of 2^17 rows of 32 bytes.
+      context->batch_features_avx2(first, places, 15, 5);
+      for (std::size_t k = 0; k < kBatchTokens && first + k < tokens->count; ++k) {
+        for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+          ASSERT_EQ(rows[f][k], alone[first + k][f])
+              << text.substr(0, 40) << ": batch from " << first << ", token " << first + k
+              << ", feature " << f;
+          ASSERT_EQ(places[f][k], (alone[first + k][f] >> 15) * 32) << first << " " << k;
+        }
+      }
     }
   }
-  // The hashes tell the feature's template and each value apart.
-  FeatureInputs in{};
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) in.kind[f] = static_cast<std::uint32_t>(f);
-  in.a[1] = 1;
-  in.b[2] = 1;
-  in.c[3] = 1;
-  TokenFeatureRow row;
-  hash_features(in, row, InstructionSet::kPortable);
-  for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
-    for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) EXPECT_NE(row[f], row[g]) << f << g;
+#else
+  GTEST_SKIP() << "no batches here";
+#endif
+}
+
+TEST(FeatureHashes, TenthsAreTheQuotientsOfADivision) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t size = 1; size <= 3000; ++size) sizes.push_back(size);
+  for (std::size_t size : {65535u, 65536u, 100000u, 655359u, 655360u, 655361u, 1000000u}) {
+    sizes.push_back(size);
+  }
+  sizes.push_back(std::size_t{1} << 40);
+  for (std::size_t size : sizes) {
+    const TextTenths tenths(size);
+    for (std::size_t first = 0; first < 65536 && first<size; first += size> 3000 ? 7 : 1) {
+      ASSERT_EQ(tenths.of(static_cast<std::uint16_t>(first)), first * 10 / size)
+          << first << " of " << size;
+    }
+    if (size > 65535) {
+      ASSERT_EQ(tenths.of(65535), 65535 * 10 / size) << size;
+    }
   }
 }
 
-// Inputs written over another token's give each token's own: nothing of
-// the one before stays behind, at the reference's ends neither.
-TEST(FeatureHashes, InputsOverAnotherTokensAreTheTokensOwn) {
-  const std::string_view text =
-      "[3] van Orsk, B., Jr. (1990, May). \"Notes,\" J. Streams 4(2): 1-10. https://x.org/a ";
+// The hashes tell the features apart: no two of a token's are the same.
+TEST(FeatureHashes, ATokensFeaturesHashApart) {
+  const std::string_view text = "Orsk, B. (1990). Notes. J. Streams 4(2): 1-10.";
   auto tokens = std::make_unique<ReferenceTokens>();
   tokenize(text, *tokens);
-  ASSERT_GT(tokens->count, 4u);
   auto context = std::make_unique<FeatureContext>();
   context->prepare(text, *tokens);
-  for (std::size_t before = 0; before < tokens->count; before += 3) {
-    for (std::size_t at = 0; at < tokens->count; ++at) {
-      auto own = std::make_unique<FeatureInputs>();
-      auto over = std::make_unique<FeatureInputs>();
-      context->inputs(at, *own);
-      context->inputs(before, *over);
-      context->varying_inputs(at, *over);
-      SCOPED_TRACE(testing::Message() << "token " << at << " over " << before);
-      EXPECT_EQ(over->kind, own->kind);
-      EXPECT_EQ(over->a, own->a);
-      EXPECT_EQ(over->b, own->b);
-      EXPECT_EQ(over->c, own->c);
+  for (std::size_t at = 0; at < tokens->count; ++at) {
+    TokenFeatureRow row;
+    context->features(at, row);
+    for (std::size_t f = 0; f < kFeaturesPerToken; ++f) {
+      for (std::size_t g = f + 1; g < kFeaturesPerToken; ++g) {
+        EXPECT_NE(row[f], row[g]) << "token " << at << ": " << f << " " << g;
+      }
     }
   }
 }
