@@ -368,6 +368,17 @@ struct RowSink {
 
 }  // namespace
 
+namespace {
+
+void clear_column_entry(TokenColumns& c, std::size_t at) {
+  c.word[at] = c.suffix[at] = 0;
+  c.classes[at] = 0;
+  c.shape[at] = c.coarse[at] = c.years[at] = c.sentences[at] = c.commas[at] = 0;
+  c.enclosed[at] = c.blanks[at] = c.position[at] = c.from_end[at] = c.tenth[at] = 0;
+}
+
+}  // namespace
+
 void FeatureContext::prepare(std::string_view text, const ReferenceTokens& tokens,
                              std::uint16_t* classes) {
   TokenColumns& c = columns_;
@@ -428,6 +439,14 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     if (shape.coarse == kFullStop && i > 0 && c.coarse[at - 1] != kInitial && blank_after) {
       ++sentences;
     }
+  }
+  // The stand-ins and the lanes a batch runs past the last token read get
+  // defined values, so that no lane reads what an earlier reference left
+  // or what was never written.
+  for (std::size_t at : {std::size_t{0}, std::size_t{1}}) clear_column_entry(c, at);
+  for (std::size_t at = kEdge + n;
+       at < std::min(kEdge + n + kEdge + kBatchTokens, TokenColumns::kSize); ++at) {
+    clear_column_entry(c, at);
   }
   // What the features see in front of the first token and behind the
   // last: the words kStart and kEnd, shapes of their own, nothing else.
