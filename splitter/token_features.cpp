@@ -184,7 +184,6 @@ std::uint32_t folded_hash3(const char* at) {
                           at[2]);
 }
 
-// `scan` is the token's scan_word().
 // A word's length by its letters, looked up up to 6 letters, and kLongWord
 // from 7 on.
 constexpr std::uint8_t word_length(std::size_t letters) {
@@ -195,6 +194,7 @@ constexpr std::array<std::uint8_t, 7> kLengths = {word_length(0), word_length(1)
                                                   word_length(3), word_length(4), word_length(5),
                                                   word_length(6)};
 
+// `scan` is the token's scan_word().
 Shape shape_of(std::string_view word, TokenKind kind, const WordScan& scan) {
   switch (kind) {
     case TokenKind::kLink:
