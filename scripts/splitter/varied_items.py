@@ -9,6 +9,9 @@ languages, and title words drawn from several pools and languages, so that a mod
 of one small list. About a third of the items take the shapes of real lists of typography, software and the
 classics: versions, CamelCase words, lists of names, book reviews, one-word titles and journals, Latin,
 ancient and anonymous authors, firms, page counts with Roman numerals, several volumes, links to PDF files.
+Titles, journals, publishers and places also draw on vocab_pools.py (package descriptions, word lists of six
+languages, tzdata's cities), in the forms of real metadata: ISO 4 journal abbreviations, `& Sons, Inc.`,
+`Verlag`, `Reading, MA`, chemical and mathematical notation.
 make_items.py itself is left as it is: the committed fixtures depend on its output.
 
     varied_items.py --seed 1000 --items 40 > items.json
@@ -23,6 +26,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "styles"))
 import make_items as mi  # noqa: E402
 from make_items import cap  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vocab_pools as vp  # noqa: E402
 
 # --- wider pools -------------------------------------------------------------------------------------------
 
@@ -211,6 +217,98 @@ CITIES_WORLD = mi.CITIES + ["München", "Köln", "Zürich", "Genève", "Bruxelle
                             "Tokyo", "Seoul", "New Delhi", "Lagos", "Cairo", "Helsinki", "Stockholm", "Oslo",
                             "Reykjavík", "Los Angeles", "Thousand Oaks, CA", "Hoboken, NJ", "Heidelberg",
                             "Berlin and Boston", "Paris; New York"]
+
+# --- vocabularies of real published metadata ---------------------------------------------------------------
+
+# Real journals, publishers and places come by the thousand; the labeller must not learn a few dozen of them.
+# The words are vocab_pools.py's (package descriptions, word lists, tzdata); the forms here are those of
+# real metadata: ISO 4 abbreviations, firms with "Inc." and "& Sons", places with their states.
+FIELD_ADJ = ["Applied", "Theoretical", "Experimental", "Clinical", "Computational", "Molecular", "Environmental",
+             "Industrial", "Mathematical", "Social", "Comparative", "Historical", "Physical", "Chemical",
+             "Biological", "Medical", "Digital", "Structural", "Quantitative", "Cognitive", "Numerical",
+             "Analytical", "Organic", "Nuclear", "Statistical", "Economic", "Political", "Modern", "Classical"]
+FIELD_TAILS = ["Science", "Sciences", "Systems", "Engineering", "Research", "Studies", "Technology", "Methods",
+               "Analysis", "Design", "Software", "Materials", "Processing", "Modeling", "Theory", "Letters"]
+NATIONS = ["American", "British", "European", "Canadian", "Australian", "Japanese", "Indian", "Chinese",
+           "Scandinavian", "Nordic", "German", "French", "Italian", "Dutch", "Brazilian", "Korean", "Polish",
+           "International", "Royal", "National", "Asian", "African", "Mexican", "Swiss", "Irish"]
+JOURNAL_FORMS_REAL = [
+    "Journal of {f}", "Journal of {f}", "{f} Review", "Transactions on {f}", "IEEE Transactions on {f}",
+    "ACM Transactions on {f}", "Proceedings of the {n} Society of {f}", "Annals of {f}", "Archives of {f}",
+    "Acta {f}", "Zeitschrift für {de}", "Revue de {fr}", "Journal of the {n} {f} Society", "{n} Journal of {f}",
+    "{f} Quarterly", "Current Opinion in {f}", "Frontiers in {f}", "Communications in {f}", "Letters in {f}",
+    "{f}: An International Journal", "The {n} Journal of {f}", "Studies in {f}",
+    "Bulletin of the {n} {f} Society", "Computers & {f}", "{f} & {f2}", "{f} and {f2}", "Journal of {f} and {f2}",
+    "Advances in {f}", "Reviews of {f}", "{n} Review of {f}", "Progress in {f}", "{f} Today", "{f} Reports",
+    "Physical Review {L}", "Journal of {f}, Series {L}", "{f} International", "Archiv für {de}",
+    "Jahrbuch für {de}", "Mitteilungen der {n} Gesellschaft für {de}", "Rivista di {it}", "Revista de {es}",
+    "Bulletin de la Société de {fr}", "Cahiers de {fr}", "Proceedings of the {n} Conference on {f}",
+    "SIAM Journal on {f}", "{f} Letters", "{f} Research", "Journal of {f} Research", "{n} {f}"]
+ISO4 = {"Journal": "J.", "Journals": "J.", "Proceedings": "Proc.", "Transactions": "Trans.",
+        "International": "Int.", "American": "Am.", "Society": "Soc.", "Review": "Rev.", "Reviews": "Rev.",
+        "Letters": "Lett.", "Annals": "Ann.", "Bulletin": "Bull.", "Research": "Res.", "Science": "Sci.",
+        "Sciences": "Sci.", "Applied": "Appl.", "Physics": "Phys.", "Chemistry": "Chem.", "Mathematics": "Math.",
+        "Engineering": "Eng.", "Quarterly": "Q.", "Communications": "Commun.", "Computer": "Comput.",
+        "Computers": "Comput.", "Computing": "Comput.", "Medicine": "Med.", "Medical": "Med.",
+        "Technology": "Technol.", "National": "Natl.", "Institute": "Inst.", "European": "Eur.", "British": "Br.",
+        "Archives": "Arch.", "Advances": "Adv.", "Studies": "Stud.", "Systems": "Syst.", "Zeitschrift": "Z.",
+        "Revue": "Rev.", "Current": "Curr.", "Opinion": "Opin.", "Frontiers": "Front.", "Association": "Assoc.",
+        "Royal": "R.", "Theoretical": "Theor.", "Experimental": "Exp.", "Clinical": "Clin.",
+        "Environmental": "Environ.", "Industrial": "Ind.", "Biology": "Biol.", "History": "Hist.",
+        "Historical": "Hist.", "Economics": "Econ.", "Economic": "Econ.", "Psychology": "Psychol.",
+        "Information": "Inf.", "Magazine": "Mag.", "Conference": "Conf.", "Philosophical": "Philos.",
+        "Statistical": "Stat.", "Japanese": "Jpn.", "Canadian": "Can.", "Australian": "Aust.",
+        "Computational": "Comput.", "Molecular": "Mol.", "Social": "Soc.", "Comparative": "Comp.",
+        "Mathematical": "Math.", "Physical": "Phys.", "Chemical": "Chem.", "Biological": "Biol.",
+        "Materials": "Mater.", "Analysis": "Anal.", "Software": "Softw.", "Progress": "Prog.",
+        "Nordic": "Nord.", "Scandinavian": "Scand.", "Archiv": "Arch.", "Jahrbuch": "Jahrb.",
+        "Mitteilungen": "Mitt.", "Gesellschaft": "Ges.", "für": "f.", "Société": "Soc.", "Rivista": "Riv.",
+        "Revista": "Rev.",
+        "Cahiers": "Cah.", "Reports": "Rep.", "Methods": "Methods", "Series": "Ser.", "Modern": "Mod.",
+        "Classical": "Class.", "Numerical": "Numer.", "Quantitative": "Quant.", "Cognitive": "Cogn.",
+        "Nuclear": "Nucl.", "Organic": "Org.", "Digital": "Digit.", "Structural": "Struct.", "Design": "Des."}
+ISO4_DROP = {"of", "the", "on", "in", "for", "and", "de", "la", "des", "du", "der", "die", "di", "An", "The", "a"}
+STATES = ["AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY",
+          "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND",
+          "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"]
+STATES_OLD = ["Mass.", "N.J.", "Calif.", "N.Y.", "Conn.", "Ill.", "Pa.", "Md.", "Va.", "Wash.", "Mich.", "Ohio",
+              "Tex.", "Fla.", "Colo.", "Minn.", "Wis.", "Mo.", "Ind.", "Ore.", "Ga.", "N.C.", "Tenn.", "Ariz."]
+STATES_FULL = ["Massachusetts", "New Jersey", "California", "New York", "Connecticut", "Illinois", "Pennsylvania",
+               "Maryland", "Virginia", "Michigan", "Texas", "Florida", "Colorado", "Minnesota", "Ontario",
+               "Quebec", "British Columbia", "New South Wales", "Victoria", "Bavaria", "Scotland"]
+COUNTRY_TAILS = ["USA", "U.S.A.", "UK", "U.K.", "England", "Germany", "The Netherlands", "France", "Switzerland",
+                 "Japan", "Canada", "Australia", "Italy", "Spain", "Sweden", "Denmark", "Austria", "Belgium"]
+TOWN_TAILS = ["Cliffs", "Heights", "Falls", "Springs", "Park", "City", "Beach", "Valley", "Hills", "Ridge", "Point",
+              "Harbor", "River", "Grove", "Station", "Creek", "Junction"]
+PUBLISHER_FORMS_REAL = [
+    "{F} & Sons", "John {F} & Sons, Inc.", "{F} & Sons Ltd.", "{F} Publishing Company", "{F} Publishing Co.",
+    "{F} & Associates, Inc.", "{F}-Verlag", "{F} Verlag", "Verlag {F}", "{F} Verlagsbuchhandlung",
+    "{F} Press, Inc.", "{F} Publishers", "{F} Publications", "{P} Books", "{P} House", "{P} Media",
+    "{F}, {F2} & {F3}", "{F} and {F2}, Ltd.", "Éditions {F}", "Editorial {F}", "Editions {P}", "Casa Editrice {F}",
+    "{P} Press", "University of {C} Press", "{C} University Press", "{C} Academic Publishers", "{F} Akademie Verlag",
+    "{F} Science Publishers B.V.", "North-{P} Publishing Co.", "{P} Software, Inc.", "{D} Foundation",
+    "{F}-{F2} Publishing", "{F} & {F2}", "{F}, Inc.", "{P} Corporation", "{F} Ltd.", "{P} GmbH", "{F} AG",
+    "{F} & Co.", "{F} & Co. KG", "Librairie {F}", "Edizioni {F}", "Ediciones {P}", "{P} Scientific",
+    "{P} Scientific Publishing", "{n} Society of {f}", "Society for {f}", "{n} Institute of {f}",
+    "{P} Research Inc.", "{D} Technologies", "{P} Academic Press", "{P}-Hall", "{F} Verlag für {de}"]
+CHEM_ELEMENTS = ["H", "He", "Li", "Be", "B", "C", "N", "O", "F", "Na", "Mg", "Al", "Si", "P", "S", "Cl", "K",
+                 "Ca", "Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se", "Sr", "Y", "Zr",
+                 "Nb", "Mo", "Ag", "In", "Sn", "Sb", "Te", "Ba", "La", "Ce", "Nd", "Gd", "Hf", "Ta", "W", "Pt",
+                 "Au", "Pb", "Bi", "U"]
+MATH_NOTATION = ["L^2", "L²", "O(n log n)", "SU(3)", "SO(3)", "p-adic", "n-body", "k-means", "2-D", "3D", "E8",
+                 "π", "α-helix", "β-decay", "γ-ray", "x² + y² = z²", "ℓ₁", "C*-algebras", "K3 surfaces",
+                 "GL(n)", "Z/2Z", "R^n", "N = 4", "1/f noise", "q-series", "H∞", "ε-nets", "λ-calculus",
+                 "μ-recursive", "σ-algebras", "2×2 games", "10⁶", "10^{-3}", "f(x)", "∂-problem", "Δ-sets",
+                 "n log n", "O(1)", "2^k", "x ∈ [0,1]", "T_c", "k-NN", "A*", "C++", "F#", "0.1 %"]
+LINK_WORDS = {"en": ["of", "and", "in", "for", "on", "with", "from", "to", "the", "a"],
+              "de": ["und", "der", "die", "des", "im", "für", "über", "zur", "zum", "mit", "von"],
+              "fr": ["et", "de", "des", "du", "la", "le", "les", "sur", "dans", "pour"],
+              "es": ["y", "de", "del", "la", "los", "en", "para", "sobre", "con"],
+              "it": ["e", "di", "del", "della", "dei", "nel", "per", "sulla", "con"],
+              "pt": ["e", "de", "do", "da", "dos", "em", "para", "sobre", "com"]}
+ISSUES_REAL = ["Suppl. 1", "S1", "Suppl", "Special Issue", "Spring", "Autumn", "Winter", "Summer", "3–4", "1/2",
+               "Pt 2", "A", "B", "10a"]
+VOLUMES_REAL = ["XII", "IV", "XXIII", "12A", "3B", "Suppl", "2a", "Special"]
 
 # --- shapes of real lists ----------------------------------------------------------------------------------
 
@@ -515,14 +613,18 @@ AUTHOR_COUNTS = mi.AUTHOR_COUNTS + [12, 14, 16, 19, 21, 25]
 NAME_FORMS = mi.NAME_FORMS + ["world"] * 14 + ["world_particle"] * 3 + ["world_dropping", "world_suffix",
                                                                          "initials"]
 TITLE_FORMS = mi.TITLE_FORMS + ["varied"] * 14 + ["foreign"] * 5 + ["sentences"] * 2 + [
-    "product_end", "abbrev_end2", "acronym", "bracket", "quotation", "question2", "dash"]
+    "product_end", "abbrev_end2", "acronym", "bracket", "quotation", "question2", "dash"] + [
+    "package"] * 7 + ["words"] * 6 + ["words_foreign"] * 4 + ["notation"] * 3 + ["described"] * 2
 
 
 class VariedMaker(mi.Maker):
     """make_items's Maker with wider pools: about half of its draws come from the new ones."""
 
     def given(self):
-        return self.pick(GIVEN_WORLD) if self.r.random() < 0.5 else super().given()
+        x = self.r.random()
+        if x < 0.08:
+            return self.pick(vp.PROPER_EN)
+        return self.pick(GIVEN_WORLD) if x < 0.54 else super().given()
 
     def person(self, form):
         if form == "world":
@@ -543,8 +645,9 @@ class VariedMaker(mi.Maker):
         out = super().people(count, form)
         # Long lists are rarely all plain English names: mix in names of the wider pool.
         for p in out:
-            if self.r.random() < 0.35 and "non-dropping-particle" not in p and "dropping-particle" not in p:
-                p["family"] = self.pick(FAMILIES_WORLD)
+            x = self.r.random()
+            if x < 0.45 and "non-dropping-particle" not in p and "dropping-particle" not in p:
+                p["family"] = self.pick(FAMILIES_WORLD) if x < 0.35 else self.pick(vp.PROPER_EN)
         return out
 
     def corporate(self):
@@ -601,7 +704,148 @@ class VariedMaker(mi.Maker):
             return f"{cap(v())} — {v()}"
         if form in SHAPED_TITLE_FORMS:
             return self.shaped_title(form)
+        if form in ("package", "words", "words_foreign", "notation", "described"):
+            return self.vocab_title(form)
         return super().title_once(form, year, kind)
+
+    # --- vocabularies of real published metadata ---
+
+    def field(self):
+        x = self.r.random()
+        if x < 0.25:
+            return self.pick(mi.JOURNAL_FIELDS)
+        if x < 0.5:
+            return cap(self.pick(vp.FIELDS_EN))
+        if x < 0.7:
+            return f"{self.pick(FIELD_ADJ)} {cap(self.pick(vp.FIELDS_EN + vp.DESC_WORDS))}"
+        if x < 0.85:
+            return f"{cap(self.pick(vp.DESC_WORDS))} {self.pick(FIELD_TAILS)}"
+        return f"{cap(self.pick(vp.WORDS_EN))} {self.pick(FIELD_TAILS)}"
+
+    def iso4(self, name):
+        """An ISO 4 style abbreviation of a journal name (`Journal of Applied Physics` -> `J. Appl. Phys.`):
+        the common words from the table, other long words cut after the consonants of a syllable or two."""
+        out = []
+        for w in name.replace(",", "").replace(":", "").split():
+            if w in ISO4_DROP:
+                continue
+            if w in ISO4:
+                out.append(ISO4[w])
+            elif len(w) <= 5 or not w[0].isupper() or not w.isalpha():
+                out.append(w)
+            else:
+                out.append(self.cut(w))
+        if len(out) < 2:
+            return None
+        if self.r.random() < 0.3:
+            return " ".join(x.rstrip(".") for x in out)  # as Vancouver and the medical lists print them
+        return " ".join(out)
+
+    def cut(self, word):
+        vowels = "aeiouyAEIOUYäöüéèàáíóúâêô"
+        groups = 1 if len(word) <= 8 else self.r.choice([1, 2])
+        i, seen = 0, 0
+        while i < len(word):
+            while i < len(word) and word[i] not in vowels:
+                i += 1
+            while i < len(word) and word[i] in vowels:
+                i += 1
+            j = i
+            while j < len(word) and word[j] not in vowels:
+                j += 1
+            seen += 1
+            if seen >= groups or j >= len(word):
+                i = j
+                break
+            i = j
+        return word if i >= len(word) - 1 else word[:i] + "."
+
+    def journal(self):
+        if self.r.random() < 0.4:
+            return super().journal()
+        f, f2 = self.field(), self.field()
+        full = self.pick(JOURNAL_FORMS_REAL).format(
+            f=f, f2=f2, n=self.pick(NATIONS), L=self.pick("ABCDE"), de=self.pick(vp.NOUNS_DE),
+            fr=self.pick(vp.WORDS_FR), it=self.pick(vp.WORDS_IT), es=self.pick(vp.WORDS_ES))
+        short = self.iso4(full)
+        out = {"container-title": full}
+        x = self.r.random()
+        if short and x < 0.3:
+            out["container-title"] = short  # lists typed from abbreviated sources carry only the short name
+        elif short and x < 0.75:
+            out["container-title-short"] = short
+        return out
+
+    def city(self):
+        x = self.r.random()
+        if x < 0.3:
+            return self.pick(CITIES_WORLD)
+        if x < 0.5:
+            return self.pick(vp.ZONE_CITIES)
+        if x < 0.7:
+            town = self.pick(vp.PROPER_EN)
+            if self.r.random() < 0.25:
+                town = self.pick([f"{town} {self.pick(TOWN_TAILS)}", f"Upper {town} {self.pick(TOWN_TAILS)}",
+                                  f"New {town}", f"{town}ville", f"Fort {town}", f"East {town}"])
+            state = self.pick([self.pick(STATES), self.pick(STATES), self.pick(STATES_OLD), self.pick(STATES_FULL)])
+            return f"{town}, {state}"
+        if x < 0.8:
+            return f"{self.pick(vp.ZONE_CITIES + CITIES_WORLD)}, {self.pick(COUNTRY_TAILS + vp.COUNTRIES)}"
+        if x < 0.92:
+            a, b, c = (self.pick(vp.ZONE_CITIES + CITIES_WORLD) for _ in range(3))
+            return self.pick([f"{a}, {b}", f"{a} and {b}", f"{a}; {b}", f"{a}/{b}", f"{a} · {b} · {c}",
+                              f"{a}, {b}, {c}", f"{a} – {b}"])
+        return self.pick(vp.PROPER_EN)
+
+    def chem(self):
+        parts = []
+        for _ in range(self.r.randint(1, 4)):
+            n = self.r.choice(["", "", "2", "3", "4", "6", "0.5", "x", "1-x"])
+            parts.append(self.pick(CHEM_ELEMENTS) + n)
+        return "".join(parts) + self.pick(["", "", "", "-δ", "(OH)2", "·H2O", "+", "2−"])
+
+    def foreign_words(self, lang):
+        pool = {"de": vp.NOUNS_DE, "fr": vp.WORDS_FR, "es": vp.WORDS_ES, "it": vp.WORDS_IT, "pt": vp.WORDS_PT}[lang]
+        links = LINK_WORDS[lang]
+        words = [self.pick(pool) for _ in range(self.r.randint(2, 5))]
+        out = words[0]
+        for w in words[1:]:
+            out += f" {self.pick(links)} {w}" if self.r.random() < 0.6 else f" {w}"
+        if lang == "de" and self.r.random() < 0.5:
+            out += f" {self.pick(vp.WORDS_DE)}"
+        return cap(out)
+
+    def vocab_phrase(self):
+        x = self.r.random()
+        if x < 0.4:
+            return self.pick(vp.DESCRIPTIONS)
+        words = [self.pick(vp.WORDS_EN if self.r.random() < 0.5 else vp.DESC_WORDS) for _ in range(4)]
+        a, b, c, d = words
+        return self.pick([f"{a} {b} and {c}", f"the {a} of {b} {c}", f"{a} {b} in {c} {d}", f"{a}, {b} and {c}",
+                          f"{a} {b}: {c} and {d}", f"on the {a} {b}", f"{a} {b} for {c} {d}",
+                          f"{a} of {self.pick(vp.ZONE_CITIES)}", f"{a} and {b} in {self.pick(vp.COUNTRIES)}"])
+
+    def vocab_title(self, form):
+        if form == "package":
+            d = self.pick(vp.DESCRIPTIONS)
+            return self.pick([d, d, d, f"{d}: {self.pick(mi.METHODS)}", f"{d}, {self.pick(ENDINGS)}",
+                              f"{d} ({self.pick(ACRONYMS)})", f"{cap(self.vocab_phrase())}: {d.lower()}"])
+        if form == "words":
+            return cap(self.vocab_phrase())
+        if form == "words_foreign":
+            lang = self.pick(["de", "de", "fr", "es", "it", "pt"])
+            t = self.foreign_words(lang)
+            return self.pick([t, t, f"{t}: {self.foreign_words(lang).lower()}", f"{t}. {self.foreign_words(lang)}"])
+        if form == "notation":
+            ch, m = self.chem(), self.pick(MATH_NOTATION)
+            v = self.pick([self.varied_phrase(), self.vocab_phrase()])
+            return self.pick([f"{cap(v)} in {ch}", f"{ch}: {v}", f"The {ch} {self.pick(vp.DESC_WORDS)}",
+                              f"{cap(v)} for {m}", f"On {m} and {v}", f"{cap(v)} of {ch} and {ch}",
+                              f"{m}: {v}", f"{cap(v)} ({m})"])
+        if form == "described":
+            s1 = self.pick(vp.SENTENCES).rstrip(".")
+            return self.pick([s1, f"{cap(self.vocab_phrase())}. {s1}", f"{s1}. {cap(self.vocab_phrase())}"])
+        raise ValueError(form)
 
     # --- shapes of real lists ---
 
@@ -752,10 +996,20 @@ class VariedMaker(mi.Maker):
         return f"{scheme}://{self.pick(PDF_HOSTS)}/{path}/{stem}.pdf"
 
     def phrase(self):
-        return super().phrase() if self.r.random() < 0.5 else self.varied_phrase()
+        x = self.r.random()
+        return super().phrase() if x < 0.4 else self.varied_phrase() if x < 0.75 else self.vocab_phrase()
 
     def publisher(self):
-        return self.pick(PUBLISHERS_WORLD) if self.r.random() < 0.4 else super().publisher()
+        x = self.r.random()
+        if x < 0.25:
+            return self.pick(PUBLISHERS_WORLD)
+        if x < 0.5:
+            return super().publisher()
+        fams = [self.pick(FAMILIES_WORLD) if self.r.random() < 0.6 else self.pick(vp.PROPER_EN) for _ in range(3)]
+        return self.pick(PUBLISHER_FORMS_REAL).format(
+            F=fams[0], F2=fams[1], F3=fams[2], P=self.pick(vp.PROPER_EN + FAMILIES_WORLD),
+            C=self.pick(vp.ZONE_CITIES + vp.PROPER_EN), D=cap(self.pick(vp.DESC_WORDS)), n=self.pick(NATIONS),
+            f=self.field(), de=self.pick(vp.NOUNS_DE))
 
     def proceedings(self, year):
         f = self.pick(mi.JOURNAL_FIELDS)
@@ -842,9 +1096,11 @@ def fill_kind(m, item, kind, year):
     r = m.r
     if kind == "article-journal":
         item.update(m.journal())
-        item["volume"] = str(r.randint(1, 240))
+        item["volume"] = str(r.randint(1, 240)) if r.random() < 0.95 else m.pick(VOLUMES_REAL)
         if r.random() < 0.7:
-            item["issue"] = r.choice([str(r.randint(1, 12)), str(r.randint(1, 4)), f"{r.randint(1, 6)}-{r.randint(7, 12)}"])
+            item["issue"] = r.choice([str(r.randint(1, 12)), str(r.randint(1, 4)),
+                                      f"{r.randint(1, 6)}-{r.randint(7, 12)}",
+                                      m.pick(ISSUES_REAL) if r.random() < 0.5 else str(r.randint(1, 12))])
         if "literal" not in item.get("issued", {}):
             item["page"] = r.choice([m.pages(), m.pages(), f"e{r.randint(1000, 99999)}", str(r.randint(1, 400))])
         if r.random() < 0.6:
@@ -854,7 +1110,7 @@ def fill_kind(m, item, kind, year):
     elif kind in ("book", "edited-book"):
         item["publisher"] = m.publisher()
         if r.random() < 0.85:
-            item["publisher-place"] = m.pick(CITIES_WORLD)
+            item["publisher-place"] = m.city()
         if r.random() < 0.2:
             item["edition"] = r.choice([str(r.randint(2, 9)), "2nd rev.", "3rd"])
         if r.random() < 0.15:
@@ -869,14 +1125,14 @@ def fill_kind(m, item, kind, year):
         item["container-title"] = cap(m.phrase())
         item["editor"] = m.people(r.choice([1, 1, 2, 3, 4]), r.choice(["plain", "world", "accent"]))
         item["publisher"] = m.publisher()
-        item["publisher-place"] = m.pick(CITIES_WORLD)
+        item["publisher-place"] = m.city()
         item["page"] = m.pages()
         if r.random() < 0.15:
             item["edition"] = str(r.randint(2, 5))
     elif kind == "report":
         item["publisher"] = m.corporate() if r.random() < 0.5 else m.publisher()
         if r.random() < 0.8:
-            item["publisher-place"] = m.pick(CITIES_WORLD)
+            item["publisher-place"] = m.city()
         if r.random() < 0.75:
             item["number"] = m.report_number()
         if r.random() < 0.6:
@@ -889,16 +1145,16 @@ def fill_kind(m, item, kind, year):
     elif kind == "thesis":
         item["genre"] = m.pick(THESIS_GENRES)
         item["publisher"] = f"University of {m.pick(mi.PLACES).replace('the ', '')}"
-        item["publisher-place"] = m.pick(CITIES_WORLD)
+        item["publisher-place"] = m.city()
     elif kind == "paper-conference":
         proc, event = m.proceedings(year)
         item["container-title"] = proc
         if r.random() < 0.5:
             item["event"] = event
-            item["event-place"] = m.pick(CITIES_WORLD)
+            item["event-place"] = m.city()
         item["publisher"] = m.publisher()
         if r.random() < 0.6:
-            item["publisher-place"] = m.pick(CITIES_WORLD)
+            item["publisher-place"] = m.city()
         item["page"] = m.pages()
         if r.random() < 0.4:
             item["DOI"] = m.doi(year)
@@ -916,7 +1172,7 @@ def fill_kind(m, item, kind, year):
             item["URL"] = m.url()
             item["accessed"] = accessed(r)
         if r.random() < 0.3:
-            item["publisher-place"] = m.pick(CITIES_WORLD)
+            item["publisher-place"] = m.city()
 
 
 def fill_shaped(m, item, kind):
