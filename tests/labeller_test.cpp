@@ -51,6 +51,13 @@ TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
         " whtt", "m:", "m/", "m/", "wi"}},
       // No bare DOI without its four digits; a no-break blank parts tokens.
       {"10.12/x 12\xC2\xA0pp.", {"n10", "m.", "n12", "m/", "wx", " n12", " wpp", "m."}},
+      // "In:" run on to a title's last word is a word of its own; a word
+      // that ends in "In" with no colon, with a capital in front of it or
+      // with nothing, is one.
+      {"a trialIn: X. Admin: BeIn: TIn: aIn:",
+       {"wa", " wtrial", "wIn", "m:", " wX", "m.", " wAdmin", "m:", " wBe", "wIn", "m:", " wTIn",
+        "m:", " waIn", "m:"}},
+      {"trialIn", {"wtrialIn"}},
       {"", {}},
       {"   ", {}},
   };
