@@ -175,6 +175,15 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K., editor. 1990. Water.",
        "AAAAOOODOTO",
        {"Orsk, K., editor", "1990", "Water", "", true}},
+      // A bracket that AUTHOR opens is closed in it, the full stop inside
+      // with it, whatever the labels gave them; one AUTHOR has not opened
+      // stays out.
+      {"Orsk, K. (Edd.), Water, 1990.",
+       "AAAAAAOOOTODO",
+       {"Orsk, K. (Edd.)", "1990", "Water", "1990.", true}},
+      {"Orsk (eds)Water. 1990.", "AAAOTODO", {"Orsk (eds)", "1990", "Water", "1990.", true}},
+      {"Orsk, K. (ed.). Water.", "AAAAAAOOOTO", {"Orsk, K. (ed.)", "", "Water", "", true}},
+      {"Orsk) Water. 1990.", "AOTODO", {"Orsk", "1990", "Water", "1990.", true}},
       // A year behind the title that the labels gave no date: YEAR, unless
       // it is a page, a volume, a link or an access note.
       {"ORSK, K.: Water. Berlin : Press, 1993",
