@@ -157,6 +157,37 @@ bool holds_more_than_names(std::string_view text, std::size_t from, std::size_t 
   return false;
 }
 
+// Whether [from, to) holds a phrase that no author list has: two small
+// words in a row, neither of them a particle, a conjunction or a function
+// word (Glaucoma and mortgages in nonlinear settings), or a word "in" with
+// its colon (in: Z. Nakamura (Eds.)). Names have small words only one at a
+// time (van der Meer, and, et al.).
+bool holds_a_phrase(std::string_view text, std::size_t from, std::size_t to) {
+  constexpr std::uint16_t kNameWords = kParticle | kConjunction | kFunctionWord | kRole;
+  bool small_before = false;  // the word before was a small one, off the lists
+  std::size_t at = from;
+  while (at < to) {
+    while (at < to && is_blank(text[at])) ++at;
+    const std::size_t word = at;
+    while (at < to && is_letter(text[at])) ++at;
+    const std::size_t letters_end = at;
+    const bool small = letters_end - word >= 2 && is_lower(text[word]);
+    const bool closed = letters_end < to && !is_blank(text[letters_end]);
+    if (letters_end - word == 2 && closed && text[letters_end] == ':' &&
+        to_lower(text[word]) == 'i' && to_lower(text[word + 1]) == 'n') {
+      return true;
+    }
+    const bool listed =
+        small && (word_classes(text.substr(word, letters_end - word)) & kNameWords) != 0;
+    const bool counts = small && !listed;
+    if (counts && small_before) return true;
+    small_before = counts && !closed;
+    // The rest of a word that is not all letters (Kato-Kalinowski, 2.5,).
+    while (at < to && !is_blank(text[at])) ++at;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool is_link_colon(std::string_view text, std::size_t at) {
@@ -192,6 +223,7 @@ std::size_t year_comma_year(std::string_view text, std::size_t from, Instruction
   if (end >= text.size() || text[end] != ',') return kNone;
   if (year > from && (text[year - 1] == '(' || text[year - 1] == '[')) return kNone;
   if (holds_more_than_names(text, from, year, instructions)) return kNone;
+  if (holds_a_phrase(text, from, year)) return kNone;
   return year;
 }
 

@@ -54,8 +54,10 @@ FieldBounds find_field_bounds(std::string_view text, InstructionSet instructions
 // on (after a list label) is followed by its comma, or by one small letter
 // and its comma (1885b,), does not stand in brackets, and the text in front
 // of it holds no sentence end (a ? or !, or a full stop behind a word that
-// is not an initial, a word with inner full stops or an abbreviation) and
-// no opening quotation mark: an author list, not a title.
+// is not an initial, a word with inner full stops or an abbreviation), no
+// opening quotation mark, no "in:" and no two small words in a row that are
+// not particles, conjunctions, function or role words: an author list, not
+// a title.
 std::size_t year_comma_year(std::string_view text, std::size_t from, InstructionSet instructions);
 
 // The length of a list label at the start of a reference (1. or 1) or [1],

@@ -176,6 +176,22 @@ FieldBounds fields_from_labels(std::string_view text, const ReferenceLabels& lab
   };
   if (last > first && last < head && is_stop(last) && abbreviated(last)) ++last;
   if (last > first + 1 && is_stop(last - 1) && !abbreviated(last - 1)) --last;
+  // A bracket that AUTHOR opens it closes too, with the full stop of the
+  // word in it ((Edd.), (eds)), whatever the labels gave them.
+  const auto is_mark = [&](std::size_t at, char mark) {
+    return tokens[at].size() == 1 && text[tokens[at].first] == mark;
+  };
+  std::size_t open = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    if (is_mark(i, '(')) ++open;
+    if (is_mark(i, ')') && open > 0) --open;
+  }
+  if (open > 0 && last + 1 < head && is_stop(last) && !tokens[last].blank_before &&
+      is_mark(last + 1, ')')) {
+    last += 2;
+  } else if (open > 0 && last < head && is_mark(last, ')')) {
+    ++last;
+  }
 
   // YEAR. A date in front of the title is YEAR as printed, whole (1990a,
   // 2020, March 3, 1988-2009, n.d.): none of it is written elsewhere. A date

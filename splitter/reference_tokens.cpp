@@ -204,6 +204,12 @@ void tokenize(std::string_view text, ReferenceTokens& tokens) {
           break;
         }
       }
+      // "In:" run on to the word before it (a trialIn: Proceedings), as
+      // some styles print it: a word of its own.
+      if (end < text.size() && text[end] == ':' && end - at > 3 && text[end - 2] == 'I' &&
+          text[end - 1] == 'n' && is_lower(text[end - 3])) {
+        end -= 2;
+      }
     } else {
       token.kind = TokenKind::kMark;
       end = at + wide.length;

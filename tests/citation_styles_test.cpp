@@ -150,6 +150,18 @@ TEST(YearCommaForm, TheAuthorListIsFollowedStraightByTheYearAndAComma) {
       // A quoted title in front of the year.
       {"Velliner, Anna, \xE2\x80\x9CNotes on River Gravels,\xE2\x80\x9D 1990, pp. 1-10. ", false},
       {"Velliner, A. \"Notes\" 1990, pp. 1-10. ", false},
+      // Small words running on, or "in:" in front of the year: a title and
+      // a book, with the year late (many humanities styles).
+      {"Rizzo, A., Glaucoma and mortgages in nonlinear settings, in G. Durand (ed.), Lentils, "
+       "Press, Seoul 1897, pp. 830. ",
+       false},
+      {"Conti, S., Impose, in: Z. Nakamura (Eds.), Bookbinding, Press, 1998, pp. 651. ", false},
+      {"Choi, S., The landscapes of southern compliance, Press, 1981, 80-117. ", false},
+      // Small words of names, one at a time or off the lists' words.
+      {"Velliner, A., van der Meer, B., and Orsk, K., 1990, Notes: J 4. ", true},
+      {"Department of the Interior, 1990, Water: J 4. ", true},
+      {"Orsk, K. (ed.), 1990, Notes: J 4. ", true},
+      {"Velliner, A., et al., 1990, Notes: J 4. ", true},
       // The year in brackets, or not followed by its comma.
       {"Velliner, A. (1990), Notes: J 4. ", false},
       {"Velliner, A. 1990. Notes: J 4. ", false},

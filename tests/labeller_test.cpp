@@ -51,6 +51,13 @@ TEST(ReferenceTokens, WordsNumbersMarksAndLinks) {
         " whtt", "m:", "m/", "m/", "wi"}},
       // No bare DOI without its four digits; a no-break blank parts tokens.
       {"10.12/x 12\xC2\xA0pp.", {"n10", "m.", "n12", "m/", "wx", " n12", " wpp", "m."}},
+      // "In:" run on to a title's last word is a word of its own; a word
+      // that ends in "In" with no colon, with a capital in front of it or
+      // with nothing, is one.
+      {"a trialIn: X. Admin: BeIn: TIn: aIn:",
+       {"wa", " wtrial", "wIn", "m:", " wX", "m.", " wAdmin", "m:", " wBe", "wIn", "m:", " wTIn",
+        "m:", " waIn", "m:"}},
+      {"trialIn", {"wtrialIn"}},
       {"", {}},
       {"   ", {}},
   };
@@ -168,6 +175,15 @@ TEST(LabelledFields, TheFieldsAsTheLabelsMarkThem) {
       {"Orsk, K., editor. 1990. Water.",
        "AAAAOOODOTO",
        {"Orsk, K., editor", "1990", "Water", "", true}},
+      // A bracket that AUTHOR opens is closed in it, the full stop inside
+      // with it, whatever the labels gave them; one AUTHOR has not opened
+      // stays out.
+      {"Orsk, K. (Edd.), Water, 1990.",
+       "AAAAAAOOOTODO",
+       {"Orsk, K. (Edd.)", "1990", "Water", "1990.", true}},
+      {"Orsk (eds)Water. 1990.", "AAAOTODO", {"Orsk (eds)", "1990", "Water", "1990.", true}},
+      {"Orsk, K. (ed.). Water.", "AAAAAAOOOTO", {"Orsk, K. (ed.)", "", "Water", "", true}},
+      {"Orsk) Water. 1990.", "AOTODO", {"Orsk", "1990", "Water", "1990.", true}},
       // A year behind the title that the labels gave no date: YEAR, unless
       // it is a page, a volume, a link or an access note.
       {"ORSK, K.: Water. Berlin : Press, 1993",

@@ -223,6 +223,37 @@ struct Model {
     return false;
   }
 
+  // A phrase that no author list has, after `from` and before `to`: a word
+  // "in" with its colon, or two small words running on, the first of them
+  // all letters, neither a particle, conjunction, function or role word.
+  bool phrase(int from, int to) const {
+    bool previous_small = false;
+    int p = from;
+    while (p < to) {
+      if (blank(at(p))) {
+        ++p;
+        continue;
+      }
+      int end = p;  // the piece's end, before a blank or `to`
+      while (end < to && !blank(at(end))) ++end;
+      int letters = 0;
+      while (p + letters < end && letter(at(p + letters))) ++letters;
+      std::string_view piece =
+          view().substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p));
+      if (piece.size() >= 3 && (piece[0] == 'i' || piece[0] == 'I') &&
+          (piece[1] == 'n' || piece[1] == 'N') && piece[2] == ':')
+        return true;
+      constexpr std::uint16_t kNameWords = kParticle | kConjunction | kFunctionWord | kRole;
+      bool small =
+          letters >= 2 && at(p) >= 'a' && at(p) <= 'z' &&
+          (word_classes(piece.substr(0, static_cast<std::size_t>(letters))) & kNameWords) == 0;
+      if (small && previous_small) return true;
+      previous_small = small && letters == end - p;
+      p = end;
+    }
+    return false;
+  }
+
   // The year-comma form: the first year behind the list label, followed by
   // its comma (or a small letter and its comma), not in brackets, with an
   // author list in front of it.
@@ -233,7 +264,7 @@ struct Model {
     if (e <= n && at(e) >= 'a' && at(e) <= 'z' && (e + 1 > n || !letter(at(e + 1)))) ++e;
     if (e > n || at(e) != ',') return false;
     if (y > base + 1 && (at(y - 1) == '(' || at(y - 1) == '[')) return false;
-    return !sentence_end(base + 1, y) && !opening_quote(base + 1, y);
+    return !sentence_end(base + 1, y) && !opening_quote(base + 1, y) && !phrase(base + 1, y);
   }
 
   // The record, or nothing when the text is not of the year-comma form.
