@@ -551,12 +551,30 @@ void write_styles_input(const Options& options, const std::vector<std::string>& 
   if (std::fclose(file) != 0 || !ok) die("cannot write " + path);
 }
 
+// The styles input as CSL-JSON or as csv from the command line, kept to
+// one processor.
+ProcessCommand items_run(const Options& options, bool json) {
+  ProcessCommand items;
+  items.command = {options.build + "/converter/quillon255",
+                   "-q",
+                   "--layout=flush",
+                   json ? "--format=csl-json" : "--format=csv",
+                   "styles.txt",
+                   json ? "styles.json" : "styles.csv"};
+  items.directory = options.work;
+  items.output = Output::kDevNull;
+  items.processor = usable_processors().front();
+  items.timeout = std::chrono::minutes(10);
+  return items;
+}
+
 struct StylesFigures {
   std::size_t sample_references = 0;
   // The same input as CSL-JSON and as csv from the command line, kept to
   // one processor: the items' cost is the difference.
   Timing items_json;
   Timing items_csv;
+  Timing items_json_loaded;    // every processor busy, kept to one of them
   Timing short_run;            // ten references of the sample
   long long model_bytes = -1;  // -1: no model file
 };
@@ -576,20 +594,10 @@ Row time_styles(const Options& options, StylesFigures& figures) {
                               "styles", 0, usable_processors().front());
 
   for (const bool json : {true, false}) {
-    ProcessCommand items;
-    items.command = {options.build + "/converter/quillon255",
-                     "-q",
-                     "--layout=flush",
-                     json ? "--format=csl-json" : "--format=csv",
-                     "styles.txt",
-                     json ? "styles.json" : "styles.csv"};
-    items.directory = options.work;
-    items.output = Output::kDevNull;
-    items.processor = usable_processors().front();
-    items.timeout = std::chrono::minutes(10);
-    (json ? figures.items_json : figures.items_csv) = best_of(options.repeat, items, [&options] {
-      remove_outputs(options, {"styles.json", "styles.csv"});
-    });
+    (json ? figures.items_json : figures.items_csv) =
+        best_of(options.repeat, items_run(options, json), [&options] {
+          remove_outputs(options, {"styles.json", "styles.csv"});
+        });
   }
   if (count_line_ends(options.work + "/styles.csv") != options.references) {
     figures.items_csv.ok = false;
@@ -611,6 +619,18 @@ Row time_styles(const Options& options, StylesFigures& figures) {
   figures.model_bytes = file_size(options.source + "/" + kModelFile);
   std::fflush(stdout);
   return row;
+}
+
+// The CSL-JSON run again with every processor busy, kept to one of them,
+// as the loaded rows are: its median is the run a user meets there.
+void time_items_under_load(const Options& options, StylesFigures& figures) {
+  const BusyProcessors busy(usable_processors().size());
+  figures.items_json_loaded =
+      best_of(kLoadedTurnsPerRepeat * options.repeat, items_run(options, true),
+              [&options] { remove_outputs(options, {"styles.json"}); });
+  std::printf("quillon255 --format csl-json, every processor busy: median %.3f s\n",
+              figures.items_json_loaded.median_seconds());
+  std::fflush(stdout);
 }
 
 // ---- Runs at once
@@ -1091,6 +1111,13 @@ bool report_styles(std::ostringstream& table, const Options& options, const Row&
                   (figures.items_json.seconds - figures.items_csv.seconds) / references * 1e9) +
            " ns a reference): references a second at least " + format("%.0f", kItemsGoal),
        format("%.0f", json_rate), true, figures.items_json.ok && json_rate >= kItemsGoal);
+  const double json_loaded_rate = references / figures.items_json_loaded.median_seconds();
+  goal("`--format csl-json`, every processor busy, kept to one processor (median of " +
+           std::to_string(figures.items_json_loaded.all_seconds.size()) + ", " +
+           format("%.3f", figures.items_json_loaded.median_seconds()) +
+           " s): references a second at least " + format("%.0f", kItemsGoal),
+       format("%.0f", json_loaded_rate), true,
+       figures.items_json_loaded.ok && json_loaded_rate >= kItemsGoal);
   const Timing& loaded_one = row.loaded.run_on_one_processor;
   const double against_one = row.loaded.run.median_seconds() / loaded_one.median_seconds();
   goal(
@@ -1178,6 +1205,7 @@ int main(int argc, char** argv) {
   StylesFigures styles;
   rows.push_back(time_styles(options, styles));
   time_under_load(options, rows);
+  time_items_under_load(options, styles);
   const std::vector<ConcurrentRow> at_once = time_at_once(options, rows);
   const std::vector<EncodingRow> utf16 = measure_utf16(options);
   const std::vector<MemoryRow> memory = measure_memory(options);
