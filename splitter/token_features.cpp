@@ -449,13 +449,12 @@ void FeatureContext::prepare(std::string_view text, const ReferenceTokens& token
     clear_column_entry(c, at);
   }
   // What the features see in front of the first token and behind the
-  // last: the words kStart and kEnd, shapes of their own, nothing else.
+  // last: the words kStart and kEnd, shapes of their own, nothing else
+  // (the rest was cleared above).
   for (std::size_t at : {std::size_t{0}, std::size_t{1}, kEdge + n, kEdge + n + 1}) {
     const bool before = at < kEdge;
     c.word[at] = before ? kStart : kEnd;
     c.shape[at] = before ? 250 : 251;
-    c.coarse[at] = 0;
-    c.classes[at] = 0;
   }
   // How the reference begins (a number, a bracket, a word) and whether it
   // has a quotation mark: the style in a few bits.
